@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <array>
+
+// The on-disk form of a text archive page, kept apart from any file so it can be checked byte
+// for byte.
+namespace ArchivePage {
+
+// The first line: header literal and paragraph opener.
+extern const char* const kHeader;
+extern const char* const kFooter;
+
+// GB18030 through glibc's iconv: GBK's bytes for every character GBK has, and a four-byte form
+// for the rest, so nothing turns into '?'. Lone surrogates become U+FFFD first.
+QByteArray toGb18030(const QString& text);
+
+// Every line break becomes CR LF; a CR LF already there stays one.
+QString toCrLf(const QString& text);
+
+// The page for these slots, in this order; indices outside 0..100 add no line.
+QByteArray build(const std::array<QString, 101>& texts, const QList<int>& order);
+
+} // namespace ArchivePage

@@ -1,0 +1,66 @@
+#include "mainwindow/PictureBox.h"
+
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QPainter>
+
+PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white); // the box's design background
+    setPalette(pal);
+}
+
+void PictureBox::setPicture(const QImage& image) {
+    picture_ = image;
+    update();
+}
+
+bool PictureBox::loadPicture(const QString& path) {
+    QImageReader reader(path);
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) return false;
+    setPicture(image);
+    return true;
+}
+
+void PictureBox::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    if (picture_.isNull()) return;
+    QPainter p(this);
+    const QRect inner = contentsRect();
+    p.setClipRect(inner);
+    p.drawImage(inner.topLeft(), picture_);
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* event) {
+    emit mousePressed(event->button(), event->globalPosition().toPoint());
+    QFrame::mousePressEvent(event);
+}
+
+StretchView::StretchView(QWidget* parent) : QWidget(parent) {}
+
+void StretchView::setPicture(const QImage& image) {
+    picture_ = image;
+    scaled_ = QPixmap();
+    update();
+}
+
+void StretchView::paintEvent(QPaintEvent*) {
+    if (picture_.isNull()) return;
+    if (scaled_.isNull() || scaled_.size() != size())
+        scaled_ =
+            QPixmap::fromImage(picture_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    QPainter p(this);
+    p.drawPixmap(0, 0, scaled_);
+}
+
+void StretchView::mousePressEvent(QMouseEvent* event) {
+    emit mousePressed(event->button(), event->globalPosition().toPoint());
+    QWidget::mousePressEvent(event);
+}
+
+void StretchView::resizeEvent(QResizeEvent*) {
+    scaled_ = QPixmap();
+}

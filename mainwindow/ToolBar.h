@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+// One toolbar icon: its picture stretched to the control, no border until the mouse is over it.
+class ToolIcon : public QWidget {
+    Q_OBJECT
+public:
+    ToolIcon(int index, QWidget* parent = nullptr);
+
+    int index() const { return index_; }
+    void setPicture(const QPixmap& pixmap);
+    bool hasBorder() const { return border_; }
+    void setBorder(bool on);
+
+signals:
+    void clicked(int index);
+    void mouseMoved(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    int index_;
+    bool border_ = false;
+    QPixmap picture_;
+};
+
+// The toolbar strip; a mouse move over its background reaches the form.
+class ToolBarStrip : public QWidget {
+    Q_OBJECT
+public:
+    explicit ToolBarStrip(QWidget* parent = nullptr);
+
+signals:
+    void mouseMoved();
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+};

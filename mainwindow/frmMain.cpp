@@ -1,0 +1,250 @@
+#include "mainwindow/frmMain.h"
+
+#include "mainwindow/HistoryList.h"
+#include "mainwindow/PictureBox.h"
+#include "mainwindow/TextBox.h"
+#include "mainwindow/ToolBar.h"
+#include "mainwindow/Twips.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+
+namespace {
+// Toolbar icons: index, left (twips), tooltip.
+struct ToolSpec {
+    int index;
+    int left;
+    const char* tip;
+};
+constexpr ToolSpec kTools[] = {
+    {0, 45, "保存所有数据,包括文字和图片"},
+    {1, 540, "删除所有数据,包括文字和图片"},
+    {2, 1155, "察看文本数据"},
+    {3, 1695, "察看图像数据"},
+    {5, 2310, "文本界面设置"},
+    {6, 2820, "选项"},
+    {7, 3450, "使用说明"},
+    {8, 3975, "关于"},
+};
+
+QAction* addItem(QMenu* menu, const char* objectName, const char* caption, const QKeySequence& keys = {}) {
+    QAction* a = menu->addAction(QString::fromUtf8(caption));
+    a->setObjectName(QString::fromLatin1(objectName));
+    if (!keys.isEmpty()) {
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+    }
+    return a;
+}
+
+QAction* addSeparator(QMenu* menu, const char* objectName) {
+    QAction* a = menu->addSeparator();
+    a->setObjectName(QString::fromLatin1(objectName));
+    return a;
+}
+
+QAction* addCheckItem(QMenu* menu, const char* objectName, const char* caption, bool checked,
+                      const QKeySequence& keys = {}) {
+    QAction* a = addItem(menu, objectName, caption, keys);
+    a->setCheckable(true);
+    a->setChecked(checked);
+    return a;
+}
+} // namespace
+
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Zepa剪贴板2.2版"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    createControls();
+    createMenus();
+    connectHandlers();
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::createControls() {
+    using Twips::rect;
+    client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(Twips::px(8265), Twips::px(6645));
+    setCentralWidget(client);
+
+    picToolBar = new ToolBarStrip(client);
+    picToolBar->setObjectName(QStringLiteral("picToolBar"));
+    picToolBar->setGeometry(rect(0, -15, 5025, 525));
+    for (const ToolSpec& t : kTools) {
+        auto* icon = new ToolIcon(t.index, picToolBar);
+        icon->setObjectName(QStringLiteral("imgTool%1").arg(t.index));
+        icon->setGeometry(rect(t.left, 60, 450, 435));
+        icon->setToolTip(QString::fromUtf8(t.tip));
+        icon->setAccessibleName(QString::fromUtf8(t.tip));
+        imgTool[static_cast<size_t>(t.index)] = icon;
+    }
+
+    fmTxt = new QGroupBox(QStringLiteral(" 文本数据 "), client);
+    fmTxt->setObjectName(QStringLiteral("fmTxt"));
+    fmTxt->setGeometry(rect(30, 660, 8220, 5625));
+    lstTxt = new HistoryList(fmTxt);
+    lstTxt->setObjectName(QStringLiteral("lstTxt"));
+    lstTxt->setGeometry(rect(105, 320, 1695, 5100));
+    lstTxt->setAccessibleName(QStringLiteral("文本列表"));
+    txtMain = new TextBox(fmTxt);
+    txtMain->setObjectName(QStringLiteral("txtMain"));
+    txtMain->setGeometry(rect(1860, 320, 6225, 5100));
+    txtMain->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtMain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtMain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtMain->setAccessibleName(QStringLiteral("文本内容"));
+
+    fmImg = new QGroupBox(QStringLiteral(" 图片数据 "), client);
+    fmImg->setObjectName(QStringLiteral("fmImg"));
+    fmImg->setGeometry(rect(30, 660, 8220, 5625));
+    lstImg = new HistoryList(fmImg);
+    lstImg->setObjectName(QStringLiteral("lstImg"));
+    lstImg->setGeometry(rect(120, 320, 1700, 5100));
+    lstImg->setAccessibleName(QStringLiteral("图片列表"));
+    imgMain = new PictureBox(fmImg);
+    imgMain->setObjectName(QStringLiteral("imgMain"));
+    imgMain->setGeometry(rect(1860, 320, 6225, 5100));
+    imgMain->setAccessibleName(QStringLiteral("图片"));
+    imgBak = new StretchView(imgMain);
+    imgBak->setObjectName(QStringLiteral("imgBak"));
+    imgBak->setGeometry(rect(645, 915, 2940, 2370));
+    imgBak->setAccessibleName(QStringLiteral("缩放图片"));
+    imgBak->hide();
+    fmImg->hide();
+
+    lTip = new QLabel(QStringLiteral("就绪"), client);
+    lTip->setObjectName(QStringLiteral("lTip"));
+    lTip->move(Twips::px(90), Twips::px(6360));
+    lTip->adjustSize();
+    lTip->setAccessibleName(QStringLiteral("状态"));
+
+    setTabOrder(fmTxt, txtMain);
+    setTabOrder(txtMain, picToolBar);
+    setTabOrder(picToolBar, lTip);
+    setTabOrder(lTip, lstTxt);
+    setTabOrder(lstTxt, fmImg);
+    setTabOrder(fmImg, lstImg);
+    setTabOrder(lstImg, imgMain);
+    txtMain->setFocus();
+}
+
+void frmMain::createMenus() {
+    QMenuBar* bar = menuBar();
+    menuF = bar->addMenu(QStringLiteral("数据(&D)"));
+    menuF->setObjectName(QStringLiteral("menuF"));
+    menuSaveThisTxt = addItem(menuF, "menuSaveThisTxt", "保存本页文本");
+    menuSaveAllTxt = addItem(menuF, "menuSaveAllTxt", "保存所有文本");
+    menuSaveThisImg = addItem(menuF, "menuSaveThisImg", "保存本页图片");
+    menuSaveAllImg = addItem(menuF, "menuSaveAllImg", "保存所有图片");
+    menuSave = addItem(menuF, "menuSave", "保存所有文本和图片", QKeySequence(Qt::CTRL | Qt::Key_S));
+    menuCopyThis = addItem(menuF, "menuCopyThis", "复制到当前页到剪贴板");
+    menuLIne13 = addSeparator(menuF, "menuLIne13");
+    menuDelAllTxt = addItem(menuF, "menuDelAllTxt", "删除所有文本");
+    menuDelAllImg = addItem(menuF, "menuDelAllImg", "删除所有图片");
+    menuClearData = addItem(menuF, "menuClearData", "删除所有文本和图片", QKeySequence(Qt::CTRL | Qt::Key_D));
+    menuClearCB = addItem(menuF, "menuClearCB", "清空剪贴板");
+    menuLIne1 = addSeparator(menuF, "menuLIne1");
+    menuDetectClpBd =
+        addCheckItem(menuF, "menuDetectClpBd", "开始监控剪贴板", true, QKeySequence(Qt::CTRL | Qt::Key_R));
+    menuLine222 = addSeparator(menuF, "menuLine222");
+    menuExit = addItem(menuF, "menuExit", "退出", QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    menuV = bar->addMenu(QStringLiteral("视图(&V)"));
+    menuV->setObjectName(QStringLiteral("menuV"));
+    menuVTxt = addCheckItem(menuV, "menuVTxt", "文本数据", true);
+    menuVImg = addCheckItem(menuV, "menuVImg", "图片数据", false);
+
+    menuS = bar->addMenu(QStringLiteral("设置(&S)"));
+    menuS->setObjectName(QStringLiteral("menuS"));
+    menuSkin = addItem(menuS, "menuSkin", "文本管理界面设置...");
+    menuClearICP = addItem(menuS, "menuClearICP", "清除网站文本签名...", QKeySequence(Qt::CTRL | Qt::Key_F));
+    memuLine11 = addSeparator(menuS, "memuLine11");
+    menuShowSize = addCheckItem(menuS, "menuShowSize", "以图片原始大小显示", true);
+    menuShowAll = addCheckItem(menuS, "menuShowAll", "缩放图像以显示全部", false);
+    menuLine12 = addSeparator(menuS, "menuLine12");
+    menuOption = addItem(menuS, "menuOption", "选项...", QKeySequence(Qt::CTRL | Qt::Key_O));
+
+    menuH = bar->addMenu(QStringLiteral("帮助(&H)"));
+    menuH->setObjectName(QStringLiteral("menuH"));
+    menuUser = addItem(menuH, "menuUser", "使用说明书...", QKeySequence(Qt::Key_F1));
+    menuDownload = addItem(menuH, "menuDownload", "官方论坛");
+    menuAbout = addItem(menuH, "menuAbout", "关于Zepa剪贴板...", QKeySequence(Qt::Key_F2));
+
+    menuPopImg = new QMenu(this);
+    menuPopImg->setObjectName(QStringLiteral("menuPopImg"));
+    menuShowB = addCheckItem(menuPopImg, "menuShowB", "以图片原始大小显示", true);
+    menuShowA = addCheckItem(menuPopImg, "menuShowA", "缩放图像以显示全部", false);
+    menuLine3 = addSeparator(menuPopImg, "menuLine3");
+    menuImgCopy = addItem(menuPopImg, "menuImgCopy", "复制本页图片");
+    menuSaveImg = addItem(menuPopImg, "menuSaveImg", "保存本页图片");
+}
+
+void frmMain::connectHandlers() {
+    auto on = [this](QAction* action, void (frmMain::*handler)()) {
+        // Check marks are set by the handlers themselves, not by Qt's toggling.
+        connect(action, &QAction::triggered, this, [this, action, handler] {
+            if (action->isCheckable()) action->setChecked(!action->isChecked());
+            (this->*handler)();
+        });
+    };
+    on(menuSaveThisTxt, &frmMain::menuSaveThisTxt_Click);
+    on(menuSaveAllTxt, &frmMain::menuSaveAllTxt_Click);
+    on(menuSaveThisImg, &frmMain::menuSaveThisImg_Click);
+    on(menuSaveAllImg, &frmMain::menuSaveAllImg_Click);
+    on(menuSave, &frmMain::menuSave_Click);
+    on(menuCopyThis, &frmMain::menuCopyThis_Click);
+    on(menuDelAllTxt, &frmMain::menuDelAllTxt_Click);
+    on(menuDelAllImg, &frmMain::menuDelAllImg_Click);
+    on(menuClearData, &frmMain::menuClearData_Click);
+    on(menuClearCB, &frmMain::menuClearCB_Click);
+    on(menuDetectClpBd, &frmMain::menuDetectClpBd_Click);
+    on(menuExit, &frmMain::menuExit_Click);
+    on(menuVTxt, &frmMain::menuVTxt_Click);
+    on(menuVImg, &frmMain::menuVImg_Click);
+    on(menuSkin, &frmMain::menuSkin_Click);
+    on(menuClearICP, &frmMain::menuClearICP_Click);
+    on(menuShowSize, &frmMain::menuShowSize_Click);
+    on(menuShowAll, &frmMain::menuShowAll_Click);
+    on(menuOption, &frmMain::menuOption_Click);
+    on(menuUser, &frmMain::menuUser_Click);
+    on(menuDownload, &frmMain::menuDownload_Click);
+    on(menuAbout, &frmMain::menuAbout_Click);
+    on(menuShowB, &frmMain::menuShowB_Click);
+    on(menuShowA, &frmMain::menuShowA_Click);
+    on(menuImgCopy, &frmMain::menuImgCopy_Click);
+    on(menuSaveImg, &frmMain::menuSaveImg_Click);
+
+    connect(lstTxt, &HistoryList::positionSet, this, &frmMain::lstTxt_Click);
+    connect(lstImg, &HistoryList::positionSet, this, &frmMain::lstImg_Click);
+    connect(txtMain, &TextBox::userEdited, this, &frmMain::txtMain_Change);
+    for (ToolIcon* icon : imgTool) {
+        if (!icon) continue;
+        connect(icon, &ToolIcon::clicked, this, &frmMain::imgTool_Click);
+        connect(icon, &ToolIcon::mouseMoved, this, &frmMain::imgTool_MouseMove);
+    }
+    connect(picToolBar, &ToolBarStrip::mouseMoved, this, &frmMain::picToolBar_MouseMove);
+    connect(imgMain, &PictureBox::mousePressed, this, &frmMain::imgMain_MouseDown);
+    connect(imgBak, &StretchView::mousePressed, this, &frmMain::imgBak_MouseDown);
+}
+
+void frmMain::setTip(const QString& text) {
+    lTip->setText(text);
+    lTip->adjustSize();
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    int cancel = 0;
+    Form_Unload(cancel);
+    event->accept();
+}
+
+void frmMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) Form_Resize();
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class TextBox;
+class HistoryList;
+class PictureBox;
+class StretchView;
+class ToolBarStrip;
+class ToolIcon;
+
+// The main window: its controls, menus and handlers. The work behind the handlers lives in the
+// history, settings and shell units; the handlers stay thin.
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // Controls, by their design names.
+    QWidget* client = nullptr; // the form's client area; design geometry is relative to it
+    ToolBarStrip* picToolBar = nullptr;
+    std::array<ToolIcon*, 9> imgTool{}; // indices 0-3 and 5-8; there is no icon 4
+    QGroupBox* fmTxt = nullptr;
+    HistoryList* lstTxt = nullptr;
+    TextBox* txtMain = nullptr;
+    QGroupBox* fmImg = nullptr;
+    HistoryList* lstImg = nullptr;
+    PictureBox* imgMain = nullptr;
+    StretchView* imgBak = nullptr;
+    QLabel* lTip = nullptr;
+
+    // Menus and their items, by their design names (separators included).
+    QMenu* menuF = nullptr;
+    QAction* menuSaveThisTxt = nullptr;
+    QAction* menuSaveAllTxt = nullptr;
+    QAction* menuSaveThisImg = nullptr;
+    QAction* menuSaveAllImg = nullptr;
+    QAction* menuSave = nullptr;
+    QAction* menuCopyThis = nullptr;
+    QAction* menuLIne13 = nullptr;
+    QAction* menuDelAllTxt = nullptr;
+    QAction* menuDelAllImg = nullptr;
+    QAction* menuClearData = nullptr;
+    QAction* menuClearCB = nullptr;
+    QAction* menuLIne1 = nullptr;
+    QAction* menuDetectClpBd = nullptr;
+    QAction* menuLine222 = nullptr;
+    QAction* menuExit = nullptr;
+    QMenu* menuV = nullptr;
+    QAction* menuVTxt = nullptr;
+    QAction* menuVImg = nullptr;
+    QMenu* menuS = nullptr;
+    QAction* menuSkin = nullptr;
+    QAction* menuClearICP = nullptr;
+    QAction* memuLine11 = nullptr;
+    QAction* menuShowSize = nullptr;
+    QAction* menuShowAll = nullptr;
+    QAction* menuLine12 = nullptr;
+    QAction* menuOption = nullptr;
+    QMenu* menuH = nullptr;
+    QAction* menuUser = nullptr;
+    QAction* menuDownload = nullptr;
+    QAction* menuAbout = nullptr;
+    QMenu* menuPopImg = nullptr; // never in the menu bar; the popup on pictures
+    QAction* menuShowB = nullptr;
+    QAction* menuShowA = nullptr;
+    QAction* menuLine3 = nullptr;
+    QAction* menuImgCopy = nullptr;
+    QAction* menuSaveImg = nullptr;
+
+    qint16 curTextIdx = 0;  // list position of the text on show; target of write-backs
+    qint16 lastToolIdx = 0; // toolbar icon highlighted last
+
+    // Status line.
+    void setTip(const QString& text);
+
+    // Lifecycle.
+    void Form_Load();
+    void Form_Unload(int& cancel);
+    void Form_Resize();
+    void menuExit_Click();
+
+    // Capture.
+    void menuDetectClpBd_Click();
+
+    // Clearing.
+    void menuDelAllTxt_Click();
+    void menuDelAllImg_Click();
+    void menuClearData_Click();
+
+    // Views.
+    void menuVTxt_Click();
+    void menuVImg_Click();
+    void lstTxt_Click();
+    void lstImg_Click();
+    void menuShowSize_Click();
+    void menuShowAll_Click();
+    void menuShowB_Click();
+    void menuShowA_Click();
+    void txtMain_Change(); // every user edit reaches slot curTextIdx at once
+
+    // Toolbar, popup and dialogs.
+    void imgTool_Click(int index);
+    void imgTool_MouseMove(int index);
+    void picToolBar_MouseMove();
+    void imgMain_MouseDown(Qt::MouseButton button, const QPoint& globalPos);
+    void imgBak_MouseDown(Qt::MouseButton button, const QPoint& globalPos);
+    void menuOption_Click();
+    void menuSkin_Click();
+
+    // Data commands.
+    void menuSaveThisTxt_Click();
+    void menuSaveAllTxt_Click();
+    void menuSaveThisImg_Click();
+    void menuSaveAllImg_Click();
+    void menuSave_Click();
+    void menuCopyThis_Click();
+    void menuClearCB_Click();
+    void menuImgCopy_Click();
+    void menuSaveImg_Click();
+
+    // Signature removal.
+    void menuClearICP_Click();
+
+    // Help and about.
+    void menuUser_Click();
+    void menuDownload_Click();
+    void menuAbout_Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void createControls();
+    void createMenus();
+    void connectHandlers();
+
+    bool unloaded_ = false;
+    bool settingText_ = false; // text put into txtMain by code causes no write-back
+};

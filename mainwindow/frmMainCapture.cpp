@@ -1,0 +1,7 @@
+#include "mainwindow/frmMain.h"
+
+#include <QAction>
+
+void frmMain::menuDetectClpBd_Click() {
+    menuDetectClpBd->setChecked(!menuDetectClpBd->isChecked());
+}

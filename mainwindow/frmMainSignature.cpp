@@ -1,0 +1,3 @@
+#include "mainwindow/frmMain.h"
+
+void frmMain::menuClearICP_Click() {}

@@ -1,0 +1,68 @@
+// The two history pages: page switching, what selecting an entry shows, the picture display
+// modes and the write-back of edits into the current slot.
+#include "history/ClipHistory.h"
+#include "mainwindow/HistoryList.h"
+#include "mainwindow/PictureBox.h"
+#include "mainwindow/TextBox.h"
+#include "mainwindow/frmMain.h"
+
+#include <QAction>
+#include <QGroupBox>
+
+using namespace Module1;
+
+void frmMain::menuVTxt_Click() {
+    menuVTxt->setChecked(true);
+    menuVImg->setChecked(false);
+    fmTxt->setVisible(true);
+    fmImg->setVisible(false);
+}
+
+void frmMain::menuVImg_Click() {
+    menuVTxt->setChecked(false);
+    menuVImg->setChecked(true);
+    fmTxt->setVisible(false);
+    fmImg->setVisible(true);
+}
+
+void frmMain::lstTxt_Click() {
+    const qint16 p = funPosition(lstTxt->currentRow());
+    if (p >= 0 && p < kSlotCount) txtMain->setText(txtData[static_cast<size_t>(p)]);
+    curTextIdx = p;
+}
+
+void frmMain::lstImg_Click() {
+    const int row = lstImg->currentRow();
+    if (QListWidgetItem* item = lstImg->item(row)) imgMain->loadPicture(funCacheFile(item->text()));
+    imgBak->setPicture(imgMain->picture());
+}
+
+void frmMain::menuShowA_Click() {
+    menuShowA->setChecked(true);
+    menuShowB->setChecked(false);
+    imgBak->setVisible(true);
+    imgBak->setPicture(imgMain->picture());
+}
+
+void frmMain::menuShowB_Click() {
+    menuShowA->setChecked(false);
+    menuShowB->setChecked(true);
+    imgBak->setVisible(false);
+}
+
+void frmMain::menuShowAll_Click() {
+    menuShowAll->setChecked(true);
+    menuShowSize->setChecked(false);
+    menuShowA_Click();
+}
+
+void frmMain::menuShowSize_Click() {
+    menuShowAll->setChecked(false);
+    menuShowSize->setChecked(true);
+    menuShowB_Click();
+}
+
+void frmMain::txtMain_Change() {
+    if (curTextIdx >= 0 && curTextIdx < kSlotCount)
+        txtData[static_cast<size_t>(curTextIdx)] = txtMain->text();
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The per-user settings store: one INI file, $XDG_CONFIG_HOME/Zepa超级剪贴板.ini, with the
+// sections [Path] and [Option]. Failures never reach the caller: a failed read gives the default.
+class SettingsStore {
+public:
+    static QString read(const QString& section, const QString& key, const QString& defaultValue);
+    static void write(const QString& section, const QString& key, const QString& value);
+
+    // Fills txtPath, imgPath, othPath and autoSave, in that order.
+    static void loadSettings();
+    // What the Options dialog's OK stores: the three folders only for the archive choice.
+    static void saveOptions(bool archive, const QString& txt, const QString& img, const QString& oth);
+
+    // "True"/"False" in any letter case, or a number (true unless 0); anything else fails.
+    static bool toBoolean(const QString& text, bool* ok);
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// What the rest of the program needs from the system clipboard. The real one wraps QClipboard;
+// tests substitute a double where no desktop is needed.
+class ClipboardPort : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // The formats the current owner offers (MIME names), asked once per change.
+    virtual QStringList formats() = 0;
+    // The text in a plain-text format; null when none is offered or the transfer fails.
+    virtual QString readText() = 0;
+    // The best picture offered, decoded; null when none is offered or it does not decode.
+    virtual QImage readImage() = 0;
+    virtual void putText(const QString& text) = 0;
+    virtual void putImage(const QImage& image) = 0;
+    virtual void clear() = 0;
+
+signals:
+    // Something else (or we ourselves) changed the clipboard.
+    void changed();
+};
+
+namespace ClipboardFormats {
+bool isRichText(const QString& format);
+bool isPlainText(const QString& format);
+bool isImage(const QString& format);
+bool isFileList(const QString& format);
+
+bool offersRichText(const QStringList& formats);
+bool offersPlainText(const QStringList& formats);
+bool offersImage(const QStringList& formats);
+bool offersFileList(const QStringList& formats);
+
+// The picture format to fetch, best first: lossless formats before lossy ones.
+QString bestImageFormat(const QStringList& formats);
+} // namespace ClipboardFormats

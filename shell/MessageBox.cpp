@@ -1,0 +1,30 @@
+#include "shell/MessageBox.h"
+
+#include <QApplication>
+
+namespace Shell {
+
+namespace {
+MessageHook& hook() {
+    static MessageHook h;
+    return h;
+}
+} // namespace
+
+void setMessageHook(MessageHook h) {
+    hook() = std::move(h);
+}
+
+void showMessage(QMessageBox::Icon icon, const QString& text, QWidget* parent) {
+    const ShownMessage shown{icon, kAppTitle, text};
+    if (hook()) {
+        hook()(shown);
+        return;
+    }
+    if (!parent) parent = QApplication::activeWindow();
+    QMessageBox box(icon, shown.title, shown.text, QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("zepaMessageBox"));
+    box.exec();
+}
+
+} // namespace Shell

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// Modal message boxes titled with the application's name. Tests install an answer hook so that
+// no box ever waits for a person.
+namespace Shell {
+
+inline const QString kAppTitle = QStringLiteral("Zepa超级剪贴板");
+
+struct ShownMessage {
+    QMessageBox::Icon icon;
+    QString title;
+    QString text;
+};
+
+using MessageHook = std::function<void(const ShownMessage&)>;
+
+// Shows an OK-only box (modal: events, clipboard notices included, go on being handled).
+void showMessage(QMessageBox::Icon icon, const QString& text, QWidget* parent = nullptr);
+// With a hook set, the box is not shown; the hook sees what would have been.
+void setMessageHook(MessageHook hook);
+
+} // namespace Shell

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "shell/ClipboardPort.h"
+
+// The system clipboard (the CLIPBOARD selection on X11) through QClipboard. Each read asks the
+// owner for exactly one format, so a change costs one transfer per history it feeds.
+class QtClipboard : public ClipboardPort {
+    Q_OBJECT
+public:
+    explicit QtClipboard(QObject* parent = nullptr);
+
+    QStringList formats() override;
+    QString readText() override;
+    QImage readImage() override;
+    void putText(const QString& text) override;
+    void putImage(const QImage& image) override;
+    void clear() override;
+};

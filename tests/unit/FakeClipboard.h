@@ -1,0 +1,54 @@
+#pragma once
+
+#include "shell/ClipboardPort.h"
+
+// A clipboard double: tests say what an owner offers and count what is read.
+class FakeClipboard : public ClipboardPort {
+public:
+    QStringList offered;
+    QString text; // returned for a plain-text read (null: the read fails)
+    QImage image; // returned for a picture read
+    int textReads = 0;
+    int imageReads = 0;
+    int formatQueries = 0;
+    QString putTextValue;
+    QImage putImageValue;
+    int clears = 0;
+
+    void offerText(const QString& t) {
+        offered = {QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("text/plain")};
+        text = t;
+    }
+    void offerImage(const QImage& i) {
+        offered = {QStringLiteral("image/png")};
+        image = i;
+    }
+
+    QStringList formats() override {
+        ++formatQueries;
+        return offered;
+    }
+    QString readText() override {
+        ++textReads;
+        return ClipboardFormats::offersPlainText(offered) ? text : QString();
+    }
+    QImage readImage() override {
+        ++imageReads;
+        return ClipboardFormats::offersImage(offered) ? image : QImage();
+    }
+    void putText(const QString& t) override {
+        putTextValue = t;
+        offerText(t);
+        emit changed();
+    }
+    void putImage(const QImage& i) override {
+        putImageValue = i;
+        offerImage(i);
+        emit changed();
+    }
+    void clear() override {
+        ++clears;
+        offered.clear();
+        emit changed();
+    }
+};
