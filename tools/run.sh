@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds the program into build/ and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEPA_TESTS=OFF >/dev/null
+cmake --build build -j"$(nproc)" --target zepaclip
+exec ./build/zepaclip

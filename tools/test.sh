@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: unit and widget tests, end-to-end tests
+# on a private X server with a window manager and a tray host, the same unit tests built with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the formatting check.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/deps.sh --test
+jobs=$(nproc)
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+
+echo "== formatting"
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+
+echo "== build"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+cmake --build build -j"$jobs"
+
+echo "== sanitizer build"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZEPA_SANITIZE=ON "${launcher[@]}" >/dev/null
+cmake --build build-asan -j"$jobs" --target unit_tests
+
+# A private X server with a window manager and a notification area for the end-to-end tests.
+source tools/xsession.sh
+start_x_session
+
+echo "== tests"
+status=0
+(cd build && ctest --output-on-failure --timeout 300) || status=1
+
+echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+(cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest -L unit --output-on-failure --timeout 600) || status=1
+
+stop_x_session
+exit $status
