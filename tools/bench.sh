@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# The capture-path benchmark: builds the program and the benchmark's helpers, then measures on a
+# private Xvfb (see the README section "Benchmark"). Options go to tools/bench.py (--runs N,
+# --no-copyq, --json FILE). CopyQ is measured beside ours when it is installed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/deps.sh --test
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+cmake --build build -j"$(nproc)" --target zepaclip clipowner benchpictures >/dev/null
+exec python3 tools/bench.py "$@"
