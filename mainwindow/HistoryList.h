@@ -8,6 +8,8 @@ class HistoryList : public QListWidget {
     Q_OBJECT
 public:
     explicit HistoryList(QWidget* parent = nullptr) : QListWidget(parent) {
+        // Every label is one line in one font: without this, each capture measured every label.
+        setUniformItemSizes(true);
         connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
             if (row >= 0) emit positionSet(row);
         });

@@ -12,18 +12,26 @@ const QMimeData* currentMime() {
 } // namespace
 
 QtClipboard::QtClipboard(QObject* parent) : ClipboardPort(parent) {
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &ClipboardPort::changed);
+    QClipboard* cb = QGuiApplication::clipboard();
+    // Qt drops its copy of the owner's format list at the same moment, so ours is never staler.
+    connect(cb, &QClipboard::dataChanged, this, [this] { formatsKnown_ = false; });
+    connect(cb, &QClipboard::dataChanged, this, &ClipboardPort::changed);
 }
 
 QStringList QtClipboard::formats() {
-    const QMimeData* mime = currentMime();
-    return mime ? mime->formats() : QStringList();
+    // Every question to Qt's clipboard asks the X server who owns it first: ask once per change.
+    if (!formatsKnown_) {
+        const QMimeData* mime = currentMime();
+        formats_ = mime ? mime->formats() : QStringList();
+        formatsKnown_ = true;
+    }
+    return formats_;
 }
 
 QString QtClipboard::readText() {
-    const QMimeData* mime = currentMime();
+    const QStringList offered = formats();
+    const QMimeData* mime = offered.isEmpty() ? nullptr : currentMime();
     if (!mime) return {};
-    const QStringList offered = mime->formats();
     // Prefer the format that names UTF-8; a bare text/plain is UTF-8 on this desktop too.
     QString chosen;
     for (const QString& f : offered) {
@@ -37,10 +45,9 @@ QString QtClipboard::readText() {
 }
 
 QImage QtClipboard::readImage() {
-    const QMimeData* mime = currentMime();
+    const QString format = ClipboardFormats::bestImageFormat(formats());
+    const QMimeData* mime = format.isEmpty() ? nullptr : currentMime();
     if (!mime) return {};
-    const QString format = ClipboardFormats::bestImageFormat(mime->formats());
-    if (format.isEmpty()) return {};
     if (format.startsWith(QLatin1String("application/x-qt-image")))
         return qvariant_cast<QImage>(mime->imageData());
     const QByteArray bytes = mime->data(format);

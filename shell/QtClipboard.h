@@ -15,4 +15,8 @@ public:
     void putText(const QString& text) override;
     void putImage(const QImage& image) override;
     void clear() override;
+
+private:
+    QStringList formats_; // what the owner offers, asked once per change
+    bool formatsKnown_ = false;
 };

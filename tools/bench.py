@@ -383,14 +383,15 @@ def session_texts(prog, owner):
 
 
 def session_big(prog, owner, data):
-    """One 10 MiB text, one 3840x2160 PNG, then 100 pictures of 1920x1080 one after another."""
+    """One 3840x2160 PNG, 100 pictures of 1920x1080 one after another, then one 10 MiB text (last,
+    so that the memory figures of the pictures do not hold the text)."""
     r = {}
     owner.cmd("clear")
     prog.start()
     time.sleep(0.5)
     prog.tree.wait_idle(quiet=1.0, timeout=10)
 
-    for key, cmd in (("big_text", f"textfile {data['big_text']}"), ("png4k", f"png {data['png4k']}")):
+    def single(key, cmd):
         _, rss0, _ = prog.tree.memory()
         owner.cmd("reset")
         cpu0 = prog.tree.cpu()
@@ -401,6 +402,8 @@ def session_big(prog, owner, data):
         r[f"{key}_reads"] = owner.stats()["requests"]
         _, rss1, _ = prog.tree.memory()
         r[f"{key}_rss_growth_mb"] = rss1 - rss0
+
+    single("png4k", f"png {data['png4k']}")
 
     owner.cmd("reset")
     cpu0 = prog.tree.cpu()
@@ -416,10 +419,10 @@ def session_big(prog, owner, data):
     r["pictures_cpu_each_ms"] = (prog.tree.cpu() - cpu0) / PICTURES * 1000
     r["pictures_reads"] = owner.stats()["requests"]
     r["pictures_rss_10th_mb"], r["pictures_rss_last_mb"] = rss
-    time.sleep(1.0)
-    r["pictures_rss_after_mb"] = prog.tree.memory()[1]
     if isinstance(prog, Zepa):
         r["pictures_cache_files"] = len(os.listdir(f"{prog.app}/data/image/temp"))
+
+    single("big_text", f"textfile {data['big_text']}")
     return r
 
 
@@ -573,7 +576,7 @@ def main():
     data = make_data(build)
     tmp = tempfile.mkdtemp(prefix="zepa-bench-")
     x = XServer()
-    owner = Owner(f"{build}/bench/clipowner", x.display)
+    owner = Owner(f"{build}/bench/benchowner", x.display)
     programs = ["zepaclip"] + (["copyq"] if with_copyq else [])
     runs = {p: [] for p in programs}
     floor_runs = []

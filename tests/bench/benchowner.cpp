@@ -402,7 +402,7 @@ int Owner::run() {
 int main() {
     Owner owner;
     if (!owner.open()) {
-        std::fprintf(stderr, "clipowner: cannot connect to the X server\n");
+        std::fprintf(stderr, "benchowner: cannot connect to the X server\n");
         return 1;
     }
     return owner.run();
