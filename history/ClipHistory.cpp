@@ -102,8 +102,10 @@ void funAddImgPicture(HistoryList& list, PictureBox& picBox, const QImage& pictu
 
     const QString file = funCacheFile(name);
     QDir().mkpath(imageCacheFolder());
-    QImageWriter writer(file, "bmp");
-    if (!writer.write(picBox.picture())) QFile::remove(file); // never leave an older picture under this label
+    if (QImageWriter(file, "bmp").write(picBox.picture()))
+        picBox.noteSaved(file); // its selection handling need not read back what was just written
+    else
+        QFile::remove(file); // never leave an older picture under this label
 
     list.selectPosition(imgCount);
     ++imgCount;

@@ -1,5 +1,6 @@
 #include "mainwindow/PictureBox.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,7 +18,19 @@ void PictureBox::setPicture(const QImage& image) {
     update();
 }
 
+void PictureBox::noteSaved(const QString& path) {
+    const QFileInfo info(path);
+    savedPath_ = path;
+    savedKey_ = picture_.cacheKey();
+    savedTime_ = info.lastModified();
+    savedSize_ = info.exists() ? info.size() : -1;
+}
+
 bool PictureBox::loadPicture(const QString& path) {
+    if (!savedPath_.isEmpty() && path == savedPath_ && picture_.cacheKey() == savedKey_) {
+        const QFileInfo info(path);
+        if (info.exists() && info.size() == savedSize_ && info.lastModified() == savedTime_) return true;
+    }
     QImageReader reader(path);
     QImage image;
     if (!reader.read(&image) || image.isNull()) return false;

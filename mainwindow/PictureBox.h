@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QFrame>
 #include <QImage>
 #include <QPixmap>
@@ -16,6 +17,9 @@ public:
     void clearPicture() { setPicture(QImage()); }
     // Loads a picture file; on any failure the current picture stays and false is returned.
     bool loadPicture(const QString& path);
+    // The picture on show has just been written to path: loading that file again, unchanged on
+    // disk, gives the same pixels and is skipped.
+    void noteSaved(const QString& path);
 
 signals:
     void mousePressed(Qt::MouseButton button, const QPoint& globalPos);
@@ -26,6 +30,10 @@ protected:
 
 private:
     QImage picture_;
+    QString savedPath_;
+    qint64 savedKey_ = 0;
+    QDateTime savedTime_;
+    qint64 savedSize_ = -1;
 };
 
 // The stretch view: shows its picture stretched to its whole rectangle, aspect ratio not kept.

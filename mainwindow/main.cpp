@@ -5,8 +5,13 @@
 #include "shell/QtClipboard.h"
 
 #include <QApplication>
+#include <malloc.h>
 
 int main(int argc, char* argv[]) {
+    // Pictures and long texts are buffers of megabytes that come and go with every capture. Left
+    // to itself, malloc raises its threshold after the first such buffer is freed and keeps later
+    // ones on the heap, where the memory stays with the process once they are freed.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
     QApplication app(argc, argv);
     // Closing the window runs the shutdown sequence, which ends the program itself.
     app.setQuitOnLastWindowClosed(false);
