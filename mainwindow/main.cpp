@@ -5,6 +5,7 @@
 #include "shell/QtClipboard.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <malloc.h>
 
 int main(int argc, char* argv[]) {
@@ -13,6 +14,10 @@ int main(int argc, char* argv[]) {
     // ones on the heap, where the memory stays with the process once they are freed.
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
     QApplication app(argc, argv);
+    // Qt hands large fills and image conversions to its global thread pool in slices. For the
+    // widget areas a capture repaints, waking and waiting for helper threads costs more CPU than
+    // the slices save (about a tenth of a text capture); one helper is enough.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     // Closing the window runs the shutdown sequence, which ends the program itself.
     app.setQuitOnLastWindowClosed(false);
     Module1::appFolder = QCoreApplication::applicationDirPath();
