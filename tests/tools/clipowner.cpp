@@ -3,13 +3,16 @@
 // each time another program asks which formats it offers and "served <format>" each time one is
 // fetched, so a test can wait for a read instead of sleeping.
 //
-//   clipowner [--text TEXT] [--image FILE] [--data MIME FILE]...
+//   clipowner [--text TEXT] [--image FILE] [--data MIME FILE]... [--stall]
+//
+// With --stall it owns the clipboard but never answers a request: an owner that hangs.
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 class ServedMime : public QMimeData {
@@ -29,7 +32,7 @@ protected:
 };
 
 int usage() {
-    std::fprintf(stderr, "usage: clipowner [--text TEXT] [--image FILE] [--data MIME FILE]...\n");
+    std::fprintf(stderr, "usage: clipowner [--text TEXT] [--image FILE] [--data MIME FILE]... [--stall]\n");
     return 2;
 }
 } // namespace
@@ -38,6 +41,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     auto* mime = new ServedMime;
+    bool stall = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& opt = args[i];
         if (opt == QLatin1String("--text") && i + 1 < args.size()) {
@@ -51,6 +55,8 @@ int main(int argc, char* argv[]) {
             QFile file(args[++i]);
             if (!file.open(QIODevice::ReadOnly)) return usage();
             mime->setData(format, file.readAll());
+        } else if (opt == QLatin1String("--stall")) {
+            stall = true;
         } else {
             return usage();
         }
@@ -58,5 +64,8 @@ int main(int argc, char* argv[]) {
     QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
     std::printf("ready\n");
     std::fflush(stdout);
+    if (stall)
+        for (;;)
+            pause();
     return app.exec();
 }

@@ -27,7 +27,7 @@ protected:
         for (int n : numbers)
             ASSERT_TRUE(solid(QColor(n, 0, 0)).save(funCacheFile(funImgLabel(n)), "BMP"));
     }
-    QString archived(const QString& name) const { return path(QStringLiteral("data/image/") + name); }
+    QString archived(const QString& name) const { return imgPath + QLatin1Char('/') + name; }
 };
 
 TEST_F(ArchiveWriter, ShowErrIsACriticalBoxWithTheApplicationTitle) {
@@ -89,13 +89,14 @@ TEST_F(ArchiveWriter, PageThatCannotBeWrittenIsReportedAndFails) {
 }
 
 TEST_F(ArchiveWriter, PictureCopiesAreNamedByStampAndNumber) {
+    imgPath = path(QStringLiteral("pictures/archive")); // missing folders are made
     cache({0, 1, 2, 10});
     ASSERT_TRUE(funSaveImg(0, 2, imgPath));
     ASSERT_TRUE(funSaveImg(10, 10, imgPath));
     const QStringList expected{fixedStamp() + QStringLiteral("0.bmp"), fixedStamp() + QStringLiteral("1.bmp"),
                                fixedStamp() + QStringLiteral("10.bmp"),
                                fixedStamp() + QStringLiteral("2.bmp")};
-    ASSERT_EQ(filesIn(QStringLiteral("data/image")), expected);
+    ASSERT_EQ(filesIn(QStringLiteral("pictures/archive")), expected);
     for (int n : {0, 1, 2, 10})
         EXPECT_EQ(readAll(archived(fixedStamp() + QString::number(n) + QStringLiteral(".bmp"))),
                   readAll(funCacheFile(funImgLabel(n))))
@@ -111,7 +112,7 @@ TEST_F(ArchiveWriter, PictureCopiesAreNamedByStampAndNumber) {
               readAll(funCacheFile(funImgLabel(1))));
 
     EXPECT_TRUE(funSaveImg(0, -1, imgPath)) << "an empty range copies nothing";
-    EXPECT_EQ(filesIn(QStringLiteral("data/image")).size(), 5);
+    EXPECT_EQ(filesIn(QStringLiteral("pictures/archive")).size(), 5);
     EXPECT_TRUE(messages.empty());
 }
 
