@@ -1,6 +1,7 @@
 #include "CaptureFixture.h"
 
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QImageReader>
 
 using namespace Module1;
@@ -42,6 +43,8 @@ TEST_F(PictureCapture, FirstPictureIsCachedListedSelectedAndShown) {
     EXPECT_EQ(form->imgMain->picture().size(), QSize(5, 7));
     EXPECT_EQ(form->imgMain->picture().pixelColor(0, 0), QColor(Qt::red));
     EXPECT_EQ(form->imgBak->picture().pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_TRUE(form->fmImg->isHidden()) << "a capture never switches pages";
+    EXPECT_FALSE(form->fmTxt->isHidden());
 
     // Pictures have no duplicate check.
     copyImage(solid(Qt::red, QSize(5, 7)));
