@@ -70,6 +70,8 @@ TEST_F(ArchivePageTest, TextsAreWrittenUnchangedButForLineEndsAndEncoding) {
         {"rare CJK kept", t("𠀀"), QByteArray::fromHex("95328236")},
         {"other scripts kept", t("é"), QByteArray::fromHex("A8A6")},
         {"empty text", QString(), ""},
+        {"unpaired surrogate", t("a") + QChar(0xD800) + t("b中"), "a?b" + QByteArray::fromHex("D6D0")},
+        {"NUL character", QString(QChar(0)) + t("x"), QByteArray("\0x", 2)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
