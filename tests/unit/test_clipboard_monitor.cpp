@@ -58,7 +58,7 @@ TEST_F(ClipboardNotice, EachOfferedKindGoesToItsHistory) {
          {"text", "image"},
          "hello",
          true},
-        {"file list only", {"text/uri-list", "x-special/gnome-copied-files"}, {}, nullptr, false},
+        {"file list only", {"text/uri-list", "application/octet-stream"}, {}, nullptr, false},
         {"file list with a plain text", {"text/uri-list", "text/plain"}, {"text"}, "hello", false},
         // Rich text announces a text capture, which reads the plain text: here there is none.
         {"rich text only", {"text/rtf"}, {"text"}, "", false},
