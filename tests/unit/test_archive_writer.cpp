@@ -127,15 +127,18 @@ TEST_F(ArchiveWriter, MissingCacheFileIsNamedAndTheRestAreCopied) {
               (QStringList{fixedStamp() + QStringLiteral("0.bmp"), fixedStamp() + QStringLiteral("2.bmp")}));
 }
 
-TEST_F(ArchiveWriter, PictureCopiesToAFolderThatCannotBeUsedFailOneByOne) {
+TEST_F(ArchiveWriter, PictureCopiesToAFolderThatCannotBeUsedFailWithOneMessage) {
     cache({0, 1});
     for (const QString& folder : {QString(), blockedFolder()}) {
         SCOPED_TRACE(qPrintable(folder));
         messages.clear();
         EXPECT_FALSE(funSaveImg(0, 1, folder));
-        ASSERT_EQ(messages.size(), 2u);
-        EXPECT_TRUE(messages[0].text.contains(t("图像00.bmp"))) << qPrintable(messages[0].text);
-        EXPECT_TRUE(messages[1].text.contains(t("图像01.bmp"))) << qPrintable(messages[1].text);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].text.startsWith(t("系统错误!2 张图片无法保存：")))
+            << qPrintable(messages[0].text);
+        if (!folder.isEmpty()) {
+            EXPECT_TRUE(messages[0].text.contains(folder)) << qPrintable(messages[0].text);
+        }
     }
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/") + fixedStamp() + QStringLiteral("0.bmp")));
 }

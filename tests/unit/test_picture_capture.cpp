@@ -143,12 +143,10 @@ TEST_F(PictureCapture, FailedAutoArchiveIsShownAndTheHistoryWraps) {
     imgPath = blockedFolder();
     copyShades(0, 99);
 
-    // One box per picture that could not be copied, each naming the target.
-    ASSERT_EQ(messages.size(), 100u);
-    for (const auto& m : messages) {
-        EXPECT_TRUE(m.text.startsWith(t("系统错误!")));
-        EXPECT_TRUE(m.text.contains(imgPath)) << qPrintable(m.text);
-    }
+    // A folder that cannot be made is reported once, naming it, not once per picture.
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.startsWith(t("系统错误!")));
+    EXPECT_TRUE(messages[0].text.contains(imgPath)) << qPrintable(messages[0].text);
     EXPECT_EQ(imgCount, 0);
     EXPECT_EQ(form->lstImg->count(), 100);
 
