@@ -25,6 +25,8 @@ QString inputBox(const QString& prompt, const QString& title, QWidget* parent) {
     box.setWindowTitle(title);
     box.setLabelText(prompt);
     box.setTextValue(QString());
+    box.setOkButtonText(QStringLiteral("确定"));
+    box.setCancelButtonText(QStringLiteral("取消"));
     if (box.exec() != QDialog::Accepted) return QString();
     return box.textValue();
 }
