@@ -44,6 +44,8 @@ TEST_F(DataCommands, SaveThisTextWritesTheSelectedSlotAndChangesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
         form->lstTxt->setCurrentRow(c.row);
+        // The slot is what is saved: a change on show that has not reached it yet is not.
+        form->txtMain->changeByCode([&] { form->txtMain->setPlainText(QStringLiteral("not in the slot")); });
         form->menuSaveThisTxt_Click();
         EXPECT_EQ(filesIn(txtPath, QStringLiteral("*.htm")),
                   QStringList{QStringLiteral("20100717153045.htm")});
