@@ -55,7 +55,14 @@ void frmMain::menuSaveAllTxt_Click() {
 }
 
 void frmMain::menuSaveThisImg_Click() {
-    const qint16 p = funPosition(lstImg->currentRow());
+    qint16 p = funPosition(lstImg->currentRow());
+    // After a wrap a list position is no picture number: save the picture the entry shows, the
+    // one its label names.
+    if (const QListWidgetItem* item = lstImg->item(lstImg->currentRow())) {
+        bool ok = false;
+        const int number = item->text().mid(2).toInt(&ok);
+        if (ok) p = static_cast<qint16>(number);
+    }
     funSaveImg(p, p, imgPath);
 }
 

@@ -382,3 +382,17 @@ TEST_F(DataCommands, ClearingTheClipboardEmptiesItAndAddsNoEntry) {
     EXPECT_EQ(form->txtMain->text(), QStringLiteral("alpha"));
     EXPECT_TRUE(messages.isEmpty());
 }
+
+TEST_F(DataCommands, SavingThePictureOnShowAfterAWrapSavesWhatItsLabelNames) {
+    for (int i = 0; i < 103; ++i)
+        copyPicture(picture(QColor(i, 255 - i, 7)));
+    // Position 102 is the second "图像02": it shows, and so saves, picture number 02.
+    form->lstImg->selectPosition(102);
+    ASSERT_EQ(form->lstImg->currentItem()->text(), QStringLiteral("图像02"));
+    form->menuSaveThisImg_Click();
+    EXPECT_TRUE(messages.isEmpty());
+    const QStringList copies = filesIn(imgPath, QStringLiteral("*.bmp"));
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(copies[0], QStringLiteral("201007171530452.bmp"));
+    EXPECT_EQ(QImage(imgPath + QLatin1Char('/') + copies[0]).pixelColor(0, 0), QColor(102, 153, 7));
+}
