@@ -1,9 +1,9 @@
 #include "dialogs/frmSetSkin.h"
 
+#include "dialogs/ChoiceBox.h"
 #include "dialogs/DialogWindow.h"
 #include "mainwindow/Twips.h"
 
-#include <QComboBox>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
@@ -41,13 +41,9 @@ QLabel* label(const char* name, const char* caption, const QRect& geometry, QWid
     return l;
 }
 
-QComboBox* comboBox(const char* name, const QRect& geometry, QWidget* parent) {
-    auto* c = named(new QComboBox(parent), name);
+ChoiceBox* comboBox(const char* name, const QRect& geometry, QWidget* parent) {
+    auto* c = named(new ChoiceBox(parent), name);
     c->setGeometry(geometry);
-    c->setEditable(true);
-    // A plain field: typing neither completes a name, nor adds an item, nor picks one.
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->setCompleter(nullptr);
     return c;
 }
 
@@ -137,12 +133,12 @@ void frmSetSkin::Form_Load() {
 }
 
 void frmSetSkin::connectHandlers() {
-    connect(cmbFont, &QComboBox::activated, this, &frmSetSkin::cmbFont_Click);
-    connect(cmbIBU, &QComboBox::activated, this, &frmSetSkin::cmbIBU_Click);
-    connect(cmbSize, &QComboBox::activated, this, &frmSetSkin::cmbSize_Click);
+    connect(cmbFont, &ChoiceBox::itemChosen, this, &frmSetSkin::cmbFont_Click);
+    connect(cmbIBU, &ChoiceBox::itemChosen, this, &frmSetSkin::cmbIBU_Click);
+    connect(cmbSize, &ChoiceBox::itemChosen, this, &frmSetSkin::cmbSize_Click);
     connect(cmbSize, &QComboBox::editTextChanged, this, &frmSetSkin::cmbSize_Change);
-    connect(cmbFColor, &QComboBox::activated, this, &frmSetSkin::cmbFColor_Click);
-    connect(cmbBColor, &QComboBox::activated, this, &frmSetSkin::cmbBColor_Click);
+    connect(cmbFColor, &ChoiceBox::itemChosen, this, &frmSetSkin::cmbFColor_Click);
+    connect(cmbBColor, &ChoiceBox::itemChosen, this, &frmSetSkin::cmbBColor_Click);
     connect(cmdApply, &QPushButton::clicked, this, &frmSetSkin::cmdApply_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmSetSkin::cmdCancel_Click);
 }

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QDialog>
 
-class QComboBox;
+class ChoiceBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -28,15 +28,15 @@ public:
     // Controls, by their design names.
     QGroupBox* Frame1 = nullptr;
     QLabel* Label4 = nullptr;
-    QComboBox* cmbFColor = nullptr;
+    ChoiceBox* cmbFColor = nullptr;
     QLabel* Label5 = nullptr;
-    QComboBox* cmbBColor = nullptr;
+    ChoiceBox* cmbBColor = nullptr;
     QLabel* Label1 = nullptr;
-    QComboBox* cmbFont = nullptr;
+    ChoiceBox* cmbFont = nullptr;
     QLabel* Label2 = nullptr;
-    QComboBox* cmbIBU = nullptr;
+    ChoiceBox* cmbIBU = nullptr;
     QLabel* Label3 = nullptr;
-    QComboBox* cmbSize = nullptr;
+    ChoiceBox* cmbSize = nullptr;
     QGroupBox* Frame2 = nullptr;
     QLineEdit* txtPre = nullptr;
     QPushButton* cmdCancel = nullptr;
