@@ -7,8 +7,9 @@
 #include <QScreen>
 
 void setUpDialogWindow(QDialog& dialog, int widthTwips, int heightTwips) {
-    dialog.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint);
     dialog.setFixedSize(Twips::px(widthTwips), Twips::px(heightTwips));
     dialog.setSizeGripEnabled(false);
 

@@ -90,6 +90,9 @@ void frmSetSkin::createControls() {
     Frame2->setGeometry(rect(165, 1575, 5700, 2370));
     txtPre = named(new QLineEdit(QStringLiteral("剪贴板文字预览 AaBbCc 123"), Frame2), "txtPre");
     txtPre->setGeometry(rect(210, 390, 5280, 1740));
+    // One line at the top of a tall box, shown from its first character at any size.
+    txtPre->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    txtPre->setCursorPosition(0);
 
     cmdCancel = named(new QPushButton(QStringLiteral("取消"), this), "cmdCancel");
     cmdCancel->setGeometry(rect(3780, 4305, 1095, 375));
