@@ -12,10 +12,16 @@ archived_in_new_folder() { [ "$(pages_in "$NEW_FOLDER")" -ge 1 ]; }
 
 # Each copy is served by an xclip of our own, kept in the foreground so that none outlives the
 # test holding its output open; an older one ends by itself when the next takes the clipboard.
+# Its log tells when the program has read the text, so copies are never merged by coming too fast.
 CLIP_PID=""
-own_clip_text() {
-  printf '%s' "$1" | xclip -selection clipboard -i -quiet >/dev/null 2>&1 &
+CLIP_COUNT=0
+text_was_read() { grep -q "request number 2" "$CLIP_LOG"; }
+copy_and_wait() {
+  CLIP_COUNT=$((CLIP_COUNT + 1))
+  CLIP_LOG="$ZEPA_TMP/xclip-$CLIP_COUNT.log" # one each: an older xclip may still write to its own
+  printf '%s' "$1" | xclip -selection clipboard -i -quiet -verbose >"$CLIP_LOG" 2>&1 &
   CLIP_PID=$!
+  wait_for 10 text_was_read || fail "the program did not read copy: $1"
 }
 trap '[ -n "$CLIP_PID" ] && kill "$CLIP_PID" 2>/dev/null; cleanup' EXIT
 
@@ -55,11 +61,10 @@ grep -qxF "[Option]" "$INI" && grep -qxF "[Path]" "$INI" || fail "sections missi
 
 # The choice is in force without a restart: the 100th text archives the history into the new folder.
 for i in $(seq 1 100); do
-  own_clip_text "text number $i"
-  sleep 0.05 # copies closer together are merged into one capture
+  copy_and_wait "text number $i"
 done
-wait_for 20 archived_in_new_folder || true
-[ "$(pages_in "$NEW_FOLDER")" = 1 ] || fail "no archive page in the new folder ($(pages_in "$NEW_FOLDER"))"
+wait_for 20 archived_in_new_folder || fail "no archive page in the new folder"
+[ "$(pages_in "$NEW_FOLDER")" = 1 ] || fail "$(pages_in "$NEW_FOLDER") archive pages for one full history"
 [ "$(pages_in "$APP/data/text")" = 0 ] || fail "an archive page went to the old folder"
 zepa_running || fail "the program ended"
 echo "ok"
