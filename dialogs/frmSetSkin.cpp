@@ -2,6 +2,7 @@
 
 #include "dialogs/ChoiceBox.h"
 #include "dialogs/DialogWindow.h"
+#include "dialogs/TextLook.h"
 #include "mainwindow/Twips.h"
 
 #include <QFontDatabase>
@@ -47,7 +48,6 @@ ChoiceBox* comboBox(const char* name, const QRect& geometry, QWidget* parent) {
     return c;
 }
 
-const QPalette::ColorGroup kGroups[] = {QPalette::Active, QPalette::Inactive, QPalette::Disabled};
 } // namespace
 
 quint32 frmSetSkin::funSetColor(const QString& name) {
@@ -146,10 +146,14 @@ void frmSetSkin::connectHandlers() {
     connect(cmdCancel, &QPushButton::clicked, this, &frmSetSkin::cmdCancel_Click);
 }
 
+void frmSetSkin::setPreviewFont(const QFont& font) {
+    setTextLook(*txtPre, font, textColorOf(*txtPre), baseColorOf(*txtPre));
+}
+
 void frmSetSkin::cmbFont_Click() {
     QFont f = txtPre->font();
     f.setFamily(cmbFont->currentText());
-    txtPre->setFont(f);
+    setPreviewFont(f);
 }
 
 void frmSetSkin::cmbIBU_Click() {
@@ -159,7 +163,7 @@ void frmSetSkin::cmbIBU_Click() {
         QFont f = txtPre->font();
         f.setBold(s.bold);
         f.setItalic(s.italic);
-        txtPre->setFont(f);
+        setPreviewFont(f);
         return;
     }
 }
@@ -179,55 +183,33 @@ void frmSetSkin::takeSize() {
     if (!ok || !std::isfinite(size) || size < kSmallestPointSize || size > kLargestPointSize) return;
     QFont f = txtPre->font();
     f.setPointSizeF(size);
-    txtPre->setFont(f);
-}
-
-void frmSetSkin::setPreviewColor(QPalette::ColorRole role, quint32 colorRef) {
-    QPalette p = txtPre->palette();
-    p.setColor(role, toQColor(colorRef));
-    txtPre->setPalette(p);
+    setPreviewFont(f);
 }
 
 void frmSetSkin::cmbFColor_Click() {
-    setPreviewColor(QPalette::Text, funSetColor(cmbFColor->currentText()));
+    setTextLook(*txtPre, txtPre->font(), toQColor(funSetColor(cmbFColor->currentText())),
+                baseColorOf(*txtPre));
 }
 
 void frmSetSkin::cmbBColor_Click() {
-    setPreviewColor(QPalette::Base, funSetColor(cmbBColor->currentText()));
+    setTextLook(*txtPre, txtPre->font(), textColorOf(*txtPre),
+                toQColor(funSetColor(cmbBColor->currentText())));
 }
 
 void frmSetSkin::cmdApply_Click() {
-    // Each property is copied on its own, in this order, so one that cannot be taken over
-    // does not hold back the others.
+    // Each of the six properties is taken over on its own, so the target keeps everything else
+    // of its font (and a size the preview does not have stays as it was).
     if (target_) {
         const QFont look = txtPre->font();
         QFont f = target_->font();
         f.setFamily(look.family());
-        target_->setFont(f);
-
-        f = target_->font();
         f.setBold(look.bold());
-        target_->setFont(f);
-
-        f = target_->font();
         f.setItalic(look.italic());
-        target_->setFont(f);
-
-        f = target_->font();
-        if (look.pointSizeF() > 0) {
+        if (look.pointSizeF() > 0)
             f.setPointSizeF(look.pointSizeF());
-            target_->setFont(f);
-        } else if (look.pixelSize() > 0) {
+        else if (look.pixelSize() > 0)
             f.setPixelSize(look.pixelSize());
-            target_->setFont(f);
-        }
-
-        for (QPalette::ColorRole role : {QPalette::Text, QPalette::Base}) {
-            QPalette p = target_->palette();
-            for (QPalette::ColorGroup g : kGroups)
-                p.setColor(g, role, txtPre->palette().color(g, role));
-            target_->setPalette(p);
-        }
+        setTextLook(*target_, f, textColorOf(*txtPre), baseColorOf(*txtPre));
     }
     accept();
 }

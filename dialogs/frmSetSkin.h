@@ -57,7 +57,7 @@ private:
     void createControls();
     void connectHandlers();
     void takeSize();
-    void setPreviewColor(QPalette::ColorRole role, quint32 colorRef);
+    void setPreviewFont(const QFont& font);
 
     QWidget* target_;
 };

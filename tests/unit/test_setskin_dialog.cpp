@@ -1,6 +1,7 @@
 #include "ModalDriver.h"
 #include "dialogs/ChoiceBox.h"
 #include "dialogs/frmSetSkin.h"
+#include "mainwindow/TextBox.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -304,6 +305,49 @@ TEST(SetSkinDialog, CancelEscAndCloseBoxLeaveTheTargetAlone) {
         EXPECT_EQ(result, QDialog::Rejected);
         expectSameLook(lookOf(&target), before);
     }
+}
+
+// The skin is an application-wide style sheet that sets fonts and colours for every widget;
+// without care it would override whatever the dialog puts on the text boxes.
+TEST(SetSkinDialog, TheChosenLookHoldsUnderAnApplicationStyleSheet) {
+    struct SkinGuard {
+        SkinGuard() {
+            qApp->setStyleSheet(
+                QStringLiteral("QWidget { font-family: \"DejaVu Serif\"; font-size: 12px; "
+                               "color: #1f2933; } QPlainTextEdit, QLineEdit { background: #fefefe; }"));
+        }
+        ~SkinGuard() { qApp->setStyleSheet(QString()); }
+    } skin;
+    const QStringList families = QFontDatabase::families();
+    ASSERT_FALSE(families.isEmpty());
+    const QString family = families.last();
+
+    TextBox target;
+    target.setPlainText(QStringLiteral("text"));
+    target.show();
+    {
+        frmSetSkin d(&target);
+        d.show();
+        choose(d.cmbFont, family);
+        choose(d.cmbIBU, QStringLiteral("粗斜体"));
+        choose(d.cmbSize, QStringLiteral("20"));
+        choose(d.cmbFColor, QStringLiteral("红色"));
+        choose(d.cmbBColor, QStringLiteral("蓝色"));
+        EXPECT_DOUBLE_EQ(d.txtPre->font().pointSizeF(), 20.0);
+        EXPECT_EQ(textColor(d.txtPre), QColor(Qt::red));
+        d.cmdApply->click();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(target.font().family(), family);
+    EXPECT_TRUE(target.font().bold());
+    EXPECT_TRUE(target.font().italic());
+    EXPECT_DOUBLE_EQ(target.font().pointSizeF(), 20.0);
+    EXPECT_EQ(textColor(&target), QColor(Qt::red));
+    EXPECT_EQ(baseColor(&target), QColor(Qt::blue));
+
+    // What is painted agrees: the text box's background is blue.
+    const QImage shot = target.viewport()->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(shot.width() - 3, shot.height() - 3)), QColor(Qt::blue));
 }
 
 } // namespace
