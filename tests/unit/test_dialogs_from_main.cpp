@@ -11,6 +11,7 @@
 #include "shell/Platform.h"
 
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -59,6 +60,9 @@ TEST_F(DialogsFromMain, EachOpeningIsAFreshModalDialogWhileCaptureGoesOn) {
         {"menuSkin", "frmSetSkin", [](frmMain& f) { f.menuSkin_Click(); }},
         {"toolbar icon 5", "frmSetSkin", [](frmMain& f) { f.imgTool_Click(5); }},
     };
+    QPixmap mark(16, 16);
+    mark.fill(Qt::magenta);
+    form.setWindowIcon(QIcon(mark));
     int n = 0;
     for (const auto& o : openers) {
         SCOPED_TRACE(o.how);
@@ -71,6 +75,7 @@ TEST_F(DialogsFromMain, EachOpeningIsAFreshModalDialogWhileCaptureGoesOn) {
                        EXPECT_EQ(d.objectName(), QString::fromLatin1(o.dialog));
                        EXPECT_TRUE(d.isModal());
                        EXPECT_EQ(d.parentWidget(), &form);
+                       EXPECT_EQ(d.windowIcon().pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::magenta));
                        clipboard.putText(text);
                        captured = waitUntil([&] { return form.lstTxt->count() == n; });
                        d.reject();
