@@ -18,7 +18,7 @@ std::function<void()>& ender() {
 bool Sequence::run(const QString& name, const Step& step) {
     trace().append(name);
     if (const std::optional<QString> planted = planter() ? planter()(name) : std::nullopt) {
-        lastFailure_ = *planted;
+        if (!planted->isEmpty()) lastFailure_ = *planted;
         return false;
     }
     QString error;

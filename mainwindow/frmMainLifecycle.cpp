@@ -69,7 +69,8 @@ void frmMain::Form_Unload(int& cancel) {
           }));
     s.run(QStringLiteral("Form_Unload/tray"), always([this] { funDelTray(this); }));
     s.run(QStringLiteral("Form_Unload/viewer"), always([this] { ChangeClipboardChain(this, nextViewer); }));
-    s.run(QStringLiteral("Form_Unload/procedure"), always([this] { Shell::setWindowProc(this, prevWndProc); }));
+    s.run(QStringLiteral("Form_Unload/procedure"),
+          always([this] { Shell::setWindowProc(this, prevWndProc); }));
     s.run(QStringLiteral("Form_Unload/end"), always([] { Lifecycle::endProcess(); }));
 }
 

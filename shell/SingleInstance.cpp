@@ -13,8 +13,8 @@ const QByteArray kShow = QByteArrayLiteral("show\n");
 }
 
 SingleInstance::SingleInstance(const QString& appFolder, QObject* parent)
-    : QObject(parent), folder_(QDir(appFolder).canonicalPath().isEmpty() ? appFolder
-                                                                          : QDir(appFolder).canonicalPath()) {}
+    : QObject(parent),
+      folder_(QDir(appFolder).canonicalPath().isEmpty() ? appFolder : QDir(appFolder).canonicalPath()) {}
 
 SingleInstance::~SingleInstance() = default;
 
@@ -24,7 +24,8 @@ QString SingleInstance::lockPath() const {
 
 QString SingleInstance::serverName() const {
     // Socket names are short and shared by all users of the machine: hash the folder, add the user.
-    const QByteArray hash = QCryptographicHash::hash(folder_.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    const QByteArray hash =
+        QCryptographicHash::hash(folder_.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
     return QStringLiteral("zepaclip-%1-%2").arg(::getuid()).arg(QString::fromLatin1(hash));
 }
 

@@ -36,7 +36,8 @@ void funAddTray(QWidget* form) {
                              // Only the left click means something; the right button and the
                              // middle button do nothing.
                              if (reason != QSystemTrayIcon::Trigger) return;
-                             Shell::sendMessage(trayData.hWnd, trayData.uCallbackMessage, 0, Shell::WM_LBUTTONUP);
+                             Shell::sendMessage(trayData.hWnd, trayData.uCallbackMessage, 0,
+                                                Shell::WM_LBUTTONUP);
                          });
     }
     const QIcon windowIcon = form ? form->windowIcon() : QIcon();
