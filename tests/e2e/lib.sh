@@ -63,7 +63,25 @@ zepa_key() {
   xdotool key --clearmodifiers "$@"
 }
 
-clip_text() { printf '%s' "$1" | xclip -selection clipboard -i; }
-clip_file() { xclip -selection clipboard -t "$1" -i "$2"; }
+clip_text() { printf '%s' "$1" | xclip -selection clipboard -i >/dev/null 2>&1; }
+clip_file() { xclip -selection clipboard -t "$1" -i "$2" >/dev/null 2>&1; }
 
 cache_files() { ls "$APP/data/image/temp" 2>/dev/null | grep -c '\.bmp$' || true; }
+
+# Whether the program has ended (an ended child stays a zombie until waited for).
+zepa_ended() {
+  local state
+  state=$(ps -o stat= -p "$ZEPA_PID" 2>/dev/null) || return 0
+  [[ $state == Z* ]]
+}
+
+# The window of the program's icon docked in the tray host (trayer's "panel"); fails if none.
+zepa_tray_icon() {
+  local panel
+  for panel in $(xdotool search --name '^panel$' 2>/dev/null); do
+    xwininfo -id "$panel" -tree | awk '/\("zepaclip" "zepaclip"\)/ { print $1; exit }'
+  done | grep .
+}
+
+# Whether the main window is on screen (hidden to the tray it is unmapped).
+zepa_mapped() { xwininfo -id "$ZEPA_WIN" 2>/dev/null | grep -q 'Map State: IsViewable'; }
