@@ -21,7 +21,7 @@ fail() {
 cleanup() {
   [ -n "$ZEPA_PID" ] && kill "$ZEPA_PID" 2>/dev/null || true
   [ -n "$ZEPA_PID" ] && wait "$ZEPA_PID" 2>/dev/null || true
-  rm -rf "$ZEPA_TMP"
+  [ -n "${ZEPA_KEEP:-}" ] || rm -rf "$ZEPA_TMP"
 }
 trap cleanup EXIT
 
@@ -51,7 +51,7 @@ zepa_start() {
   [ -x "$APP/zepaclip" ] || zepa_install
   "$APP/zepaclip" >"$ZEPA_TMP/stdout.log" 2>"$ZEPA_TMP/stderr.log" &
   ZEPA_PID=$!
-  wait_for 20 zepa_window || fail "the main window did not appear"
+  wait_for 20 zepa_window || fail "the main window did not appear on $DISPLAY: $(tail -n 5 "$ZEPA_TMP/stderr.log")"
   ZEPA_WIN=$(zepa_window)
 }
 
