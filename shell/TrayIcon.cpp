@@ -26,6 +26,9 @@ QIcon plainIcon() {
 void funAddTray(QWidget* form) {
     trayData.uID = 0;
     trayData.hWnd = form;
+    trayData.cbSize = sizeof(TrayData);
+    const QIcon windowIcon = form ? form->windowIcon() : QIcon();
+    trayData.hIcon = windowIcon.isNull() ? plainIcon() : windowIcon;
     trayData.uFlags = 7;
     trayData.uCallbackMessage = Shell::WM_TRAYICON;
     trayData.szTip = QStringLiteral("Zepa超级剪贴板");
@@ -40,8 +43,7 @@ void funAddTray(QWidget* form) {
                                                 Shell::WM_LBUTTONUP);
                          });
     }
-    const QIcon windowIcon = form ? form->windowIcon() : QIcon();
-    trayData.icon->setIcon(windowIcon.isNull() ? plainIcon() : windowIcon);
+    trayData.icon->setIcon(trayData.hIcon);
     trayData.icon->setToolTip(trayData.szTip);
     trayData.icon->show();
 }
