@@ -285,6 +285,20 @@ TEST_F(LifecycleTest, OnlyALeftClickOnTheIconBringsTheHiddenWindowBack) {
     EXPECT_FALSE(form.isMinimized());
 }
 
+TEST_F(LifecycleTest, TheTrayShowsTheWindowIconOrAPlainOneWhenThereIsNone) {
+    form.Form_Load();
+    ASSERT_NE(Module1::trayData.icon, nullptr);
+    EXPECT_FALSE(Module1::trayData.icon->icon().pixmap(16, 16).isNull()) << "a blank icon cannot be clicked";
+    Module1::funDelTray(&form);
+
+    QPixmap green(16, 16);
+    green.fill(Qt::green);
+    form.setWindowIcon(QIcon(green));
+    Module1::funAddTray(&form);
+    ASSERT_NE(Module1::trayData.icon, nullptr);
+    EXPECT_EQ(Module1::trayData.icon->icon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::green));
+}
+
 TEST_F(LifecycleTest, WithoutANotificationAreaMinimisingDoesNotHide) {
     // The offscreen platform has no notification area.
     ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
