@@ -126,8 +126,11 @@ TEST_F(SettingsTest, SaveOptionsArchiveWritesEverythingOverwriteOnlyThePolicy) {
 // Files that must never stop the program: whatever can be read is used, the rest is default.
 TEST_F(SettingsTest, DamagedFilesLoadWithoutCrashing) {
     QByteArray junk(1024 * 1024, '\0');
-    for (int i = 0; i < junk.size(); ++i)
-        junk[i] = static_cast<char>((i * 7919 + i / 3) & 0xff);
+    quint32 seed = 12345;
+    for (char& c : junk) {
+        seed = seed * 1103515245u + 12345u; // any fixed byte soup will do
+        c = static_cast<char>(seed >> 24);
+    }
     const struct {
         const char* name;
         QByteArray bytes;
