@@ -12,6 +12,19 @@ click_icon() {
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click "$1"
 }
 
+# Resting the pointer on the icon shows its tooltip (its text is checked by the unit tests).
+tooltip_shown() {
+  local w
+  for w in $(xdotool search --onlyvisible --class zepaclip); do
+    xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_TOOLTIP && return 0
+  done
+  return 1
+}
+eval "$(xdotool getwindowgeometry --shell "$((icon))")"
+xdotool mousemove $((X + 3)) $((Y + 3)) sleep 0.2 mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+wait_for 10 tooltip_shown || fail "no tooltip over the icon"
+xdotool mousemove 600 500
+
 xdotool windowminimize "$ZEPA_WIN"
 wait_for 10 bash -c "! xwininfo -id $ZEPA_WIN | grep -q IsViewable" || fail "minimising did not hide the window"
 zepa_tray_icon >/dev/null || fail "the icon went away with the window"
