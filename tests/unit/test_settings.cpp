@@ -160,6 +160,14 @@ TEST_F(SettingsTest, DamagedFilesLoadWithoutCrashing) {
         }
         EXPECT_EQ(Module1::imgPath, QStringLiteral("/opt/zepa/data/image"));
         EXPECT_FALSE(Module1::autoSave);
+
+        // The Options dialog can still store over a damaged file.
+        SettingsStore::saveOptions(true, QStringLiteral("/t 新"), QStringLiteral("/i"), QStringLiteral("/o"));
+        Module1::txtPath.clear();
+        Module1::autoSave = false;
+        SettingsStore::loadSettings();
+        EXPECT_EQ(Module1::txtPath, QStringLiteral("/t 新"));
+        EXPECT_TRUE(Module1::autoSave);
     }
 }
 
