@@ -76,9 +76,11 @@ void SingleInstance::listen() {
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            auto take = [this, socket] {
                 if (socket->readAll().contains("show")) emit activationRequested();
-            });
+            };
+            connect(socket, &QLocalSocket::readyRead, this, take);
+            if (socket->bytesAvailable() > 0) take();
         }
     });
 }
