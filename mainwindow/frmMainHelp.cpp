@@ -3,17 +3,18 @@
 #include "settings/RunningSettings.h"
 #include "shell/Browser.h"
 #include "shell/MessageBox.h"
+#include "shell/WindowsFolder.h"
 
 using namespace Module1;
 
 void frmMain::menuUser_Click() {
-    if (Shell::startBrowser(Shell::manualCommandLine(Shell::windowsFolder(), appFolder))) return;
+    if (Shell::startBrowser(Shell::manualCommandLine(winDir, appFolder))) return;
     Shell::showMessage(QMessageBox::Critical,
                        QStringLiteral("IE浏览器启动过程中发生未知错误，请检查IE浏览器。"), this);
 }
 
 void frmMain::menuDownload_Click() {
-    if (Shell::startBrowser(Shell::forumCommandLine(Shell::windowsFolder()))) return;
+    if (Shell::startBrowser(Shell::forumCommandLine(winDir))) return;
     Shell::showMessage(QMessageBox::Critical,
                        QStringLiteral("IE浏览器启动过程中发生未知错误，请手动启动浏览器访问") +
                            Shell::kForumAddress + QStringLiteral("。"),

@@ -3,6 +3,7 @@
 #include "shell/ClipboardMonitor.h"
 #include "shell/Platform.h"
 #include "shell/QtClipboard.h"
+#include "shell/SingleInstance.h"
 
 #include <QApplication>
 
@@ -12,11 +13,20 @@ int main(int argc, char* argv[]) {
     app.setQuitOnLastWindowClosed(false);
     Module1::appFolder = QCoreApplication::applicationDirPath();
 
+    SingleInstance instance(Module1::appFolder);
+    if (!instance.claim()) return 0;
+
     QtClipboard clipboard;
     Shell::setClipboard(&clipboard);
     ClipboardMonitor monitor(&clipboard);
 
     frmMain form;
+    QObject::connect(&instance, &SingleInstance::activationRequested, &form, [&form] {
+        form.setWindowState(form.windowState() & ~Qt::WindowMinimized);
+        form.show();
+        form.raise();
+        form.activateWindow();
+    });
     form.Form_Load();
     form.show();
     return app.exec();

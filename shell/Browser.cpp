@@ -1,5 +1,7 @@
 #include "shell/Browser.h"
 
+#include "shell/WindowsFolder.h"
+
 #include <QProcess>
 #include <QStringList>
 
@@ -15,9 +17,9 @@ StartHook& hook() {
 } // namespace
 
 QString windowsFolder() {
-    QString folder = QStringLiteral("C:\\WINDOWS");
-    folder.resize(64, QChar(u'\0'));
-    return folder;
+    QString buffer(64, QChar(u'\0'));
+    GetWindowsDirectoryA(buffer, 64);
+    return buffer;
 }
 
 QString browserFolder(const QString& winDir) {

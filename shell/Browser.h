@@ -11,7 +11,7 @@ namespace Shell {
 // The forum's web address, used in its command line and in its failure message.
 inline const QString kForumAddress = QStringLiteral("http://forum.example.org/zepaclip/");
 
-// The Windows folder as a 64-character text: "C:\WINDOWS", filled up with NUL characters.
+// The Windows folder as the layer reports it, a 64-character text filled up with NULs.
 // Linux has no such folder; the text only gives the drive the browser path starts on.
 QString windowsFolder();
 

@@ -26,7 +26,7 @@ cleanup() {
   [ -n "$ZEPA_PID" ] && wait "$ZEPA_PID" 2>/dev/null || true
   local pid
   for pid in "${ZEPA_OWNERS[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$ZEPA_TMP"
+  [ -n "${ZEPA_KEEP:-}" ] || rm -rf "$ZEPA_TMP"
 }
 trap cleanup EXIT
 
@@ -56,7 +56,7 @@ zepa_start() {
   [ -x "$APP/zepaclip" ] || zepa_install
   "$APP/zepaclip" >"$ZEPA_TMP/stdout.log" 2>"$ZEPA_TMP/stderr.log" &
   ZEPA_PID=$!
-  wait_for 20 zepa_window || fail "the main window did not appear"
+  wait_for 20 zepa_window || fail "the main window did not appear on $DISPLAY: $(tail -n 5 "$ZEPA_TMP/stderr.log")"
   ZEPA_WIN=$(zepa_window)
 }
 
@@ -119,3 +119,21 @@ text_pages() { ls "$APP"/data/text/*.htm 2>/dev/null; }
 
 cache_files() { ls "$APP/data/image/temp" 2>/dev/null | grep -c '\.bmp$' || true; }
 text_pages_at_least() { [ "$(text_pages | wc -l)" -ge "$1" ]; }
+
+# Whether the program has ended (an ended child stays a zombie until waited for).
+zepa_ended() {
+  local state
+  state=$(ps -o stat= -p "$ZEPA_PID" 2>/dev/null) || return 0
+  [[ $state == Z* ]]
+}
+
+# The window of the program's icon docked in the tray host (trayer's "panel"); fails if none.
+zepa_tray_icon() {
+  local panel
+  for panel in $(xdotool search --name '^panel$' 2>/dev/null); do
+    xwininfo -id "$panel" -tree | awk '/\("zepaclip" "zepaclip"\)/ { print $1; exit }'
+  done | grep .
+}
+
+# Whether the main window is on screen (hidden to the tray it is unmapped).
+zepa_mapped() { xwininfo -id "$ZEPA_WIN" 2>/dev/null | grep -q 'Map State: IsViewable'; }

@@ -1,6 +1,7 @@
 // The user manual, the forum and the about box.
 #include "CommandsFixture.h"
 #include "shell/Browser.h"
+#include "shell/WindowsFolder.h"
 
 #include <QDeadlineTimer>
 #include <QLabel>
@@ -98,6 +99,7 @@ protected:
     bool startSucceeds = true;
     void SetUp() override {
         CommandsFixture::SetUp();
+        Module1::winDir = Shell::windowsFolder(); // as start-up reads it
         Shell::setStartHook([this](const QString& line) {
             started << line;
             return startSucceeds;
@@ -105,6 +107,7 @@ protected:
     }
     void TearDown() override {
         Shell::setStartHook({});
+        Module1::winDir.clear();
         CommandsFixture::TearDown();
     }
 };
