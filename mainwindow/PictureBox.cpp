@@ -20,7 +20,8 @@ void PictureBox::setPicture(const QImage& image) {
 bool PictureBox::loadPicture(const QString& path) {
     QImageReader reader(path);
     // Judge the size from the header before decoding: a few bytes can announce a picture whose
-    // pixels, once converted for painting or stretching, would take gigabytes.
+    // pixels, once converted for painting or stretching, would take gigabytes. Qt's reader has a
+    // limit of its own, but that one is a process-wide setting anybody may raise.
     const QSize size = reader.size();
     if (!size.isValid() || qint64(size.width()) * size.height() > kMaxPixels) return false;
     QImage image;
