@@ -19,6 +19,11 @@ void PictureBox::setPicture(const QImage& image) {
 
 bool PictureBox::loadPicture(const QString& path) {
     QImageReader reader(path);
+    // Judge the size from the header before decoding: a few bytes can announce a picture whose
+    // pixels, once converted for painting or stretching, would take gigabytes. Qt's reader has a
+    // limit of its own, but that one is a process-wide setting anybody may raise.
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > kMaxPixels) return false;
     QImage image;
     if (!reader.read(&image) || image.isNull()) return false;
     setPicture(image);
@@ -36,7 +41,7 @@ void PictureBox::paintEvent(QPaintEvent* event) {
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {
     emit mousePressed(event->button(), event->globalPosition().toPoint());
-    QFrame::mousePressEvent(event);
+    event->accept();
 }
 
 StretchView::StretchView(QWidget* parent) : QWidget(parent) {}
@@ -58,7 +63,7 @@ void StretchView::paintEvent(QPaintEvent*) {
 
 void StretchView::mousePressEvent(QMouseEvent* event) {
     emit mousePressed(event->button(), event->globalPosition().toPoint());
-    QWidget::mousePressEvent(event);
+    event->accept(); // handled here: the picture box beneath must not open the popup a second time
 }
 
 void StretchView::resizeEvent(QResizeEvent*) {

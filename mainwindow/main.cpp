@@ -1,3 +1,4 @@
+#include "mainwindow/Icons.h"
 #include "mainwindow/frmMain.h"
 #include "settings/RunningSettings.h"
 #include "shell/ClipboardMonitor.h"
@@ -11,6 +12,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // Closing the window runs the shutdown sequence, which ends the program itself.
     app.setQuitOnLastWindowClosed(false);
+    app.setWindowIcon(Icons::program());
     Module1::appFolder = QCoreApplication::applicationDirPath();
 
     SingleInstance instance(Module1::appFolder);
