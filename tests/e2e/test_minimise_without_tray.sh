@@ -16,10 +16,13 @@ wait_for 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window' || f
 
 wm_state() { xprop -id "$ZEPA_WIN" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p'; }
 iconic() { [ "$(wm_state)" = Iconic ]; }
+managed() { [ "$(wm_state)" = Normal ]; }
 # Hidden by the program itself: withdrawn, not merely iconified by the window manager.
 withdrawn() { ! zepa_mapped && ! iconic; }
 
 zepa_start
+# A request to minimise only works once the window manager has taken the window on.
+wait_for 10 managed || fail "the window manager did not manage the window, state: $(wm_state)"
 xdotool windowminimize "$ZEPA_WIN"
 wait_for 10 iconic || fail "without a tray host the window should be minimised, state: $(wm_state)"
 sleep 0.5 # the program must not hide it a moment later
