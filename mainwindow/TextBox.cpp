@@ -83,15 +83,8 @@ void TextBox::loadPiece() {
     // Pieces until a short turn is used up: the event loop runs between turns.
     QElapsedTimer turn;
     turn.start();
-    while (loading() && turn.elapsed() < kTurnMs) {
-        const qsizetype end = pieceEnd(display_, loaded_);
-        ++byCode_;
-        QTextCursor at(document());
-        at.movePosition(QTextCursor::End);
-        at.insertText(display_.mid(loaded_, end - loaded_));
-        --byCode_;
-        loaded_ = end;
-    }
+    while (loading() && turn.elapsed() < kTurnMs)
+        appendUpTo(pieceEnd(display_, loaded_));
     if (loading())
         pieces_.start();
     else
@@ -99,16 +92,17 @@ void TextBox::loadPiece() {
 }
 
 void TextBox::finishLoading() {
-    while (loading()) {
-        const qsizetype end = display_.size();
-        ++byCode_;
-        QTextCursor at(document());
-        at.movePosition(QTextCursor::End);
-        at.insertText(display_.mid(loaded_, end - loaded_));
-        --byCode_;
-        loaded_ = end;
-    }
+    if (loading()) appendUpTo(display_.size());
     loaded();
+}
+
+void TextBox::appendUpTo(qsizetype end) {
+    ++byCode_;
+    QTextCursor at(document());
+    at.movePosition(QTextCursor::End);
+    at.insertText(display_.mid(loaded_, end - loaded_));
+    --byCode_;
+    loaded_ = end;
 }
 
 void TextBox::loaded() {

@@ -51,6 +51,7 @@ signals:
 
 private:
     void loadPiece();
+    void appendUpTo(qsizetype end); // appends display_ up to end, as a code change
     void loaded();
 
     int byCode_ = 0;
