@@ -14,7 +14,8 @@ extern const char* const kHeader;
 extern const char* const kFooter;
 
 // GB18030 through glibc's iconv: GBK's bytes for every character GBK has, and a four-byte form
-// for the rest, so nothing turns into '?'. Lone surrogates become U+FFFD first.
+// for the rest, so no character turns into '?'. Only unpaired surrogates, which are no
+// characters, become '?' (QString::toUtf8 replaces them).
 QByteArray toGb18030(const QString& text);
 
 // Every line break becomes CR LF; a CR LF already there stays one.

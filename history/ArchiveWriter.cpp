@@ -82,18 +82,20 @@ bool funSaveImg(qint16 first, qint16 last, const QString& folder) {
 }
 
 bool funSaveImgNumbers(const QList<int>& order, const QString& folder) {
+    if (order.isEmpty()) return true;
     const QString dir = resolveFolder(folder);
-    QString folderError;
-    const bool folderReady = prepareFolder(dir, &folderError);
+    QString error;
+    // A folder that cannot be used fails every copy alike: one message, not one per picture.
+    if (!prepareFolder(dir, &error)) {
+        funShowErr(QStringLiteral("%1 张图片无法保存：%2。").arg(order.size()).arg(error));
+        return false;
+    }
     bool all = true;
     for (int number : order) {
         const QString source = funCacheFile(funImgLabel(number));
         const QString target =
-            folderReady
-                ? funFreeName(dir, funTimeStamp() + QString::number(number), QStringLiteral(".bmp"))
-                : dir + QLatin1Char('/') + funTimeStamp() + QString::number(number) + QStringLiteral(".bmp");
-        QString error = folderError;
-        if (folderReady && Shell::copyFileNew(source, target, &error)) continue;
+            funFreeName(dir, funTimeStamp() + QString::number(number), QStringLiteral(".bmp"));
+        if (Shell::copyFileNew(source, target, &error)) continue;
         all = false;
         funShowErr(QStringLiteral("无法把图片“%1”复制为“%2”：%3")
                        .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target), error));

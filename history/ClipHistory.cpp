@@ -66,6 +66,7 @@ void funAddTxt(HistoryList& list, TextBox& textBox) {
             // inside the slots.
             txtCount = 0;
             if (funSaveTxt(0, kHistorySize - 1, txtPath)) {
+                txtCount = kHistorySize; // funEmptyTexts empties the slots below the count: all 100
                 funEmptyTexts(list, textBox);
                 return;
             }

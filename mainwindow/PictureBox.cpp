@@ -27,11 +27,17 @@ void PictureBox::noteSaved(const QString& path) {
 }
 
 bool PictureBox::loadPicture(const QString& path) {
-    if (!savedPath_.isEmpty() && path == savedPath_ && picture_.cacheKey() == savedKey_) {
+    if (!savedPath_.isEmpty() && path == savedPath_ && picture_.cacheKey() == savedKey_ &&
+        qint64(picture_.width()) * picture_.height() <= kMaxPixels) {
         const QFileInfo info(path);
         if (info.exists() && info.size() == savedSize_ && info.lastModified() == savedTime_) return true;
     }
     QImageReader reader(path);
+    // Judge the size from the header before decoding: a few bytes can announce a picture whose
+    // pixels, once converted for painting or stretching, would take gigabytes. Qt's reader has a
+    // limit of its own, but that one is a process-wide setting anybody may raise.
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > kMaxPixels) return false;
     QImage image;
     if (!reader.read(&image) || image.isNull()) return false;
     setPicture(image);
@@ -49,7 +55,7 @@ void PictureBox::paintEvent(QPaintEvent* event) {
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {
     emit mousePressed(event->button(), event->globalPosition().toPoint());
-    QFrame::mousePressEvent(event);
+    event->accept();
 }
 
 StretchView::StretchView(QWidget* parent) : QWidget(parent) {}
@@ -71,7 +77,7 @@ void StretchView::paintEvent(QPaintEvent*) {
 
 void StretchView::mousePressEvent(QMouseEvent* event) {
     emit mousePressed(event->button(), event->globalPosition().toPoint());
-    QWidget::mousePressEvent(event);
+    event->accept(); // handled here: the picture box beneath must not open the popup a second time
 }
 
 void StretchView::resizeEvent(QResizeEvent*) {

@@ -16,7 +16,9 @@ public:
     void setPicture(const QImage& image);
     void clearPicture() { setPicture(QImage()); }
     // Loads a picture file; on any failure the current picture stays and false is returned.
+    // Pictures of more than kMaxPixels pixels count as failures.
     bool loadPicture(const QString& path);
+    static constexpr qint64 kMaxPixels = 64LL * 1024 * 1024; // 256 MB at 32 bits a pixel
     // The picture on show has just been written to path: loading that file again, unchanged on
     // disk, gives the same pixels and is skipped.
     void noteSaved(const QString& path);

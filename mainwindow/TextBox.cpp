@@ -1,10 +1,16 @@
 #include "mainwindow/TextBox.h"
 
+#include <QElapsedTimer>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <algorithm>
+
 namespace {
+
 // A text document costs a few microseconds per block, so a text of a hundred thousand lines
 // would take about half a second to show. Above this many lines, runs of lines share one block,
-// separated by line separators: it looks and edits the same, and toPlainText() reads every
-// separator back as a line feed, at the same character positions.
+// separated by line separators: it looks and edits the same, and text() reads every separator
+// back as a line feed, at the same character positions.
 constexpr qsizetype kGroupLinesFrom = 10000;
 constexpr int kLinesPerBlock = 16;
 
@@ -33,9 +39,49 @@ QString groupLines(const QString& text) {
     out.truncate(dst - out.constData());
     return out;
 }
+
+// Cuts every line longer than TextBox::kLongLine into display lines; null when none is.
+QString withDisplayCuts(const QString& text) {
+    bool longLine = false;
+    for (qsizetype start = 0; start < text.size() && !longLine;) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0) end = text.size();
+        longLine = end - start > TextBox::kLongLine;
+        start = end + 1;
+    }
+    if (!longLine) return {};
+    QString out;
+    out.reserve(text.size() + text.size() / TextBox::kDisplayLine + 1);
+    for (qsizetype start = 0; start <= text.size();) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0) end = text.size();
+        for (qsizetype from = start; from < end;) {
+            qsizetype to = std::min(from + TextBox::kDisplayLine, end);
+            if (to < end && text.at(to).isLowSurrogate()) ++to; // never between a surrogate pair
+            if (from > start) out += QLatin1Char('\n');
+            out += QStringView(text).sliced(from, to - from);
+            from = to;
+        }
+        if (end < text.size()) out += QLatin1Char('\n');
+        start = end + 1;
+    }
+    return out;
+}
+
+// Where the piece starting at from ends: after a line end near kPiece characters on, so that a
+// CR LF pair never falls apart (the box would take the halves as two line ends).
+qsizetype pieceEnd(const QString& text, qsizetype from) {
+    if (text.size() - from <= TextBox::kPiece) return text.size();
+    const qsizetype nl = text.indexOf(QLatin1Char('\n'), from + TextBox::kPiece);
+    return nl < 0 ? text.size() : nl + 1;
+}
+
 } // namespace
 
 TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent) {
+    pieces_.setSingleShot(true);
+    pieces_.setInterval(0);
+    connect(&pieces_, &QTimer::timeout, this, &TextBox::loadPiece);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (byCode_ > 0) return;
         edited_ = true;
@@ -45,10 +91,68 @@ TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent) {
 
 void TextBox::setText(const QString& text) {
     if (!edited_ && text == shown_) return;
-    ++byCode_;
-    const qsizetype lines = text.count(QLatin1Char('\n')) + text.count(QLatin1Char('\r'));
-    setPlainText(lines >= kGroupLinesFrom ? groupLines(text) : text);
-    --byCode_;
+    pieces_.stop();
     shown_ = text;
     edited_ = false;
+    const QString cut = withDisplayCuts(text);
+    longLine_ = !cut.isNull();
+    display_ = longLine_ ? cut : text;
+    const qsizetype lineEnds = display_.count(QLatin1Char('\n'));
+    if (lineEnds + display_.count(QLatin1Char('\r')) >= kGroupLinesFrom) display_ = groupLines(display_);
+    // The cost of putting text in grows with its number of lines: few lines go in at once.
+    loaded_ = lineEnds > kManyLines ? pieceEnd(display_, 0) : display_.size();
+    ++byCode_;
+    if (loading()) {
+        setReadOnly(true);
+        document()->setUndoRedoEnabled(false); // the pieces must not be undoable
+    }
+    setPlainText(loaded_ == display_.size() ? display_ : display_.left(loaded_));
+    --byCode_;
+    if (loading())
+        pieces_.start();
+    else
+        loaded();
+}
+
+void TextBox::loadPiece() {
+    // Pieces until a short turn is used up: the event loop runs between turns.
+    QElapsedTimer turn;
+    turn.start();
+    while (loading() && turn.elapsed() < kTurnMs)
+        appendUpTo(pieceEnd(display_, loaded_));
+    if (loading())
+        pieces_.start();
+    else
+        loaded();
+}
+
+void TextBox::finishLoading() {
+    if (loading()) appendUpTo(display_.size());
+    loaded();
+}
+
+void TextBox::appendUpTo(qsizetype end) {
+    ++byCode_;
+    QTextCursor at(document());
+    at.movePosition(QTextCursor::End);
+    at.insertText(display_.mid(loaded_, end - loaded_));
+    --byCode_;
+    loaded_ = end;
+}
+
+void TextBox::loaded() {
+    pieces_.stop();
+    document()->setUndoRedoEnabled(true);
+    setReadOnly(longLine_);
+    display_.clear(); // the box holds it now
+    loaded_ = 0;
+}
+
+QString TextBox::text() const {
+    if (!edited_) return shown_;
+    // QTextDocument::toPlainText would also turn no-break spaces into plain spaces.
+    QString raw = document()->toRawText();
+    for (QChar& c : raw)
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QLatin1Char('\n');
+    return raw;
 }

@@ -8,8 +8,8 @@ ToolIcon::ToolIcon(int index, QWidget* parent) : QWidget(parent), index_(index) 
     setCursor(Qt::PointingHandCursor);
 }
 
-void ToolIcon::setPicture(const QPixmap& pixmap) {
-    picture_ = pixmap;
+void ToolIcon::setPicture(const QIcon& icon) {
+    picture_ = icon;
     update();
 }
 
@@ -22,7 +22,7 @@ void ToolIcon::setBorder(bool on) {
 void ToolIcon::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (!picture_.isNull()) p.drawPixmap(rect(), picture_);
+    if (!picture_.isNull()) p.drawPixmap(rect(), picture_.pixmap(size(), devicePixelRatioF()));
     if (border_) {
         p.setPen(QPen(palette().color(QPalette::Highlight), 1));
         p.drawRect(rect().adjusted(0, 0, -1, -1));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QPixmap>
+#include <QIcon>
 #include <QWidget>
 
 // One toolbar icon: its picture stretched to the control, no border until the mouse is over it.
@@ -10,7 +10,8 @@ public:
     ToolIcon(int index, QWidget* parent = nullptr);
 
     int index() const { return index_; }
-    void setPicture(const QPixmap& pixmap);
+    void setPicture(const QIcon& icon);
+    const QIcon& picture() const { return picture_; }
     bool hasBorder() const { return border_; }
     void setBorder(bool on);
 
@@ -26,7 +27,7 @@ protected:
 private:
     int index_;
     bool border_ = false;
-    QPixmap picture_;
+    QIcon picture_; // holds the 1x and 2x images; painting picks the one for the screen
 };
 
 // The toolbar strip; a mouse move over its background reaches the form.

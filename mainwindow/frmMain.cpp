@@ -1,6 +1,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "mainwindow/HistoryList.h"
+#include "mainwindow/Icons.h"
 #include "mainwindow/PictureBox.h"
 #include "mainwindow/TextBox.h"
 #include "mainwindow/ToolBar.h"
@@ -57,6 +58,7 @@ QAction* addCheckItem(QMenu* menu, const char* objectName, const char* caption, 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Zepa剪贴板2.2版"));
+    setWindowIcon(Icons::program()); // also the notification-area icon
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     createControls();
@@ -76,12 +78,14 @@ void frmMain::createControls() {
     picToolBar = new ToolBarStrip(client);
     picToolBar->setObjectName(QStringLiteral("picToolBar"));
     picToolBar->setGeometry(rect(0, -15, 5025, 525));
+    picToolBar->setAccessibleName(QStringLiteral("工具栏"));
     for (const ToolSpec& t : kTools) {
         auto* icon = new ToolIcon(t.index, picToolBar);
         icon->setObjectName(QStringLiteral("imgTool%1").arg(t.index));
         icon->setGeometry(rect(t.left, 60, 450, 435));
         icon->setToolTip(QString::fromUtf8(t.tip));
         icon->setAccessibleName(QString::fromUtf8(t.tip));
+        icon->setPicture(Icons::tool(t.index));
         imgTool[static_cast<size_t>(t.index)] = icon;
     }
 
@@ -122,7 +126,7 @@ void frmMain::createControls() {
     lTip->setObjectName(QStringLiteral("lTip"));
     lTip->move(Twips::px(90), Twips::px(6360));
     lTip->adjustSize();
-    lTip->setAccessibleName(QStringLiteral("状态"));
+    lTip->setAccessibleDescription(QStringLiteral("状态")); // its name is the status text itself
 
     setTabOrder(fmTxt, txtMain);
     setTabOrder(txtMain, picToolBar);
@@ -246,5 +250,12 @@ void frmMain::closeEvent(QCloseEvent* event) {
 
 void frmMain::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) Form_Resize();
+    if (event->type() != QEvent::WindowStateChange) return;
+    // The window has no maximise button, but some window managers offer one anyway (they ignore
+    // the hint): a maximised window is put back at once, since its controls never grow.
+    if (windowState() & Qt::WindowMaximized) {
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+        return;
+    }
+    Form_Resize();
 }

@@ -143,5 +143,4 @@ private:
     void connectHandlers();
 
     bool unloaded_ = false;
-    bool settingText_ = false; // text put into txtMain by code causes no write-back
 };

@@ -1,12 +1,105 @@
-// Save, copy and clear commands of the data menu (in progress).
+// Save, copy and clear commands of the data menu and the picture popup.
+#include "history/ArchiveWriter.h"
+#include "history/ClipHistory.h"
+#include "history/HistoryClearing.h"
+#include "mainwindow/HistoryList.h"
+#include "mainwindow/PictureBox.h"
+#include "mainwindow/TextBox.h"
 #include "mainwindow/frmMain.h"
+#include "settings/RunningSettings.h"
+#include "shell/ClipboardPort.h"
+#include "shell/Platform.h"
 
-void frmMain::menuSaveThisTxt_Click() {}
-void frmMain::menuSaveAllTxt_Click() {}
-void frmMain::menuSaveThisImg_Click() {}
-void frmMain::menuSaveAllImg_Click() {}
-void frmMain::menuSave_Click() {}
-void frmMain::menuCopyThis_Click() {}
-void frmMain::menuClearCB_Click() {}
-void frmMain::menuImgCopy_Click() {}
-void frmMain::menuSaveImg_Click() {}
+#include <QGroupBox>
+
+using namespace Module1;
+
+namespace {
+
+// Archives the whole text history and empties it. A page that was not written whole keeps the
+// texts, so the user can mend the folder and save again; the writer has shown the error.
+bool saveAllTexts(frmMain& form) {
+    form.setTip(QStringLiteral("数据正在自动存盘..."));
+    const bool saved = funSaveTxtSlots(funHistoryOrder(txtCount, txtWrapped), txtPath);
+    if (saved) form.menuDelAllTxt_Click();
+    form.setTip(QStringLiteral("就绪"));
+    return saved;
+}
+
+// Archives every picture of the history and empties the history; the cache files stay. Nothing
+// is emptied unless every copy was made.
+bool saveAllPictures(frmMain& form) {
+    form.setTip(QStringLiteral("数据正在自动存盘..."));
+    const bool saved = funSaveImgNumbers(funHistoryOrder(imgCount, imgWrapped), imgPath);
+    if (saved) funEmptyPictures(*form.lstImg, *form.imgMain);
+    form.setTip(QStringLiteral("就绪"));
+    return saved;
+}
+
+void copyPicture(const frmMain& form) {
+    ClipboardPort* cb = Shell::clipboard();
+    // With no picture on show there is nothing to copy, and nothing to say about it.
+    if (!cb || form.imgMain->picture().isNull()) return;
+    cb->putImage(form.imgMain->picture());
+}
+
+} // namespace
+
+void frmMain::menuSaveThisTxt_Click() {
+    const qint16 p = funPosition(lstTxt->currentRow());
+    funSaveTxt(p, p, txtPath);
+}
+
+void frmMain::menuSaveAllTxt_Click() {
+    saveAllTexts(*this);
+}
+
+void frmMain::menuSaveThisImg_Click() {
+    qint16 p = funPosition(lstImg->currentRow());
+    // After a wrap a list position is no picture number: save the picture the entry shows, the
+    // one its label names.
+    if (const QListWidgetItem* item = lstImg->item(lstImg->currentRow())) {
+        bool ok = false;
+        const int number = item->text().mid(2).toInt(&ok);
+        if (ok) p = static_cast<qint16>(number);
+    }
+    funSaveImg(p, p, imgPath);
+}
+
+void frmMain::menuSaveImg_Click() {
+    menuSaveThisImg_Click();
+}
+
+void frmMain::menuSaveAllImg_Click() {
+    saveAllPictures(*this);
+}
+
+void frmMain::menuSave_Click() {
+    const bool textsSaved = saveAllTexts(*this);
+    const bool picturesSaved = saveAllPictures(*this);
+    if (textsSaved && picturesSaved) {
+        menuClearData_Click();
+        return;
+    }
+    // Only what reached the archive goes. The texts were already emptied by their own save (if
+    // at all); deleting them again could take a text captured while an error box was open.
+    setTip(QStringLiteral("正在缓存清除数据..."));
+    if (picturesSaved) menuDelAllImg_Click();
+    setTip(QStringLiteral("就绪"));
+}
+
+void frmMain::menuCopyThis_Click() {
+    if (fmImg->isVisibleTo(this)) {
+        copyPicture(*this);
+        return;
+    }
+    if (ClipboardPort* cb = Shell::clipboard()) cb->putText(txtMain->text());
+}
+
+void frmMain::menuImgCopy_Click() {
+    copyPicture(*this);
+}
+
+void frmMain::menuClearCB_Click() {
+    if (ClipboardPort* cb = Shell::clipboard()) cb->clear();
+}

@@ -1,5 +1,32 @@
+// The help menu: the user manual, the forum and the about box.
 #include "mainwindow/frmMain.h"
+#include "settings/RunningSettings.h"
+#include "shell/Browser.h"
+#include "shell/MessageBox.h"
+#include "shell/WindowsFolder.h"
 
-void frmMain::menuUser_Click() {}
-void frmMain::menuDownload_Click() {}
-void frmMain::menuAbout_Click() {}
+using namespace Module1;
+
+void frmMain::menuUser_Click() {
+    if (Shell::startBrowser(Shell::manualCommandLine(winDir, appFolder))) return;
+    Shell::showMessage(QMessageBox::Critical,
+                       QStringLiteral("IE浏览器启动过程中发生未知错误，请检查IE浏览器。"), this);
+}
+
+void frmMain::menuDownload_Click() {
+    if (Shell::startBrowser(Shell::forumCommandLine(winDir))) return;
+    Shell::showMessage(QMessageBox::Critical,
+                       QStringLiteral("IE浏览器启动过程中发生未知错误，请手动启动浏览器访问") +
+                           Shell::kForumAddress + QStringLiteral("。"),
+                       this);
+}
+
+void frmMain::menuAbout_Click() {
+    Shell::showMessage(QMessageBox::Information,
+                       QStringLiteral("Zepa超级剪贴板 2.2版\n\n"
+                                      "记录经过系统剪贴板的每一段文本和每一张图片，"
+                                      "分别编号列在文本和图片两页中，"
+                                      "可以浏览、编辑、保存、复制回剪贴板或删除，"
+                                      "还能清除网站附加在复制文本中的签名。"),
+                       this);
+}

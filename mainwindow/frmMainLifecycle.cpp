@@ -1,39 +1,77 @@
 // Start-up and shutdown of the whole program, and the minimise rule.
 #include "history/ClipHistory.h"
+#include "mainwindow/Lifecycle.h"
 #include "mainwindow/PictureBox.h"
 #include "mainwindow/Twips.h"
 #include "mainwindow/frmMain.h"
 #include "settings/FileSys.h"
+#include "settings/RunningSettings.h"
 #include "settings/SettingsStore.h"
 #include "shell/ClipboardMonitor.h"
+#include "shell/MessageBox.h"
+#include "shell/Skin.h"
 #include "shell/TrayIcon.h"
-
-#include <QApplication>
+#include "shell/WindowsFolder.h"
 
 using namespace Module1;
 
+namespace {
+void showStartupError(const Lifecycle::Sequence& s, QWidget* parent) {
+    Shell::showMessage(QMessageBox::Critical, QStringLiteral("系统错误!") + s.lastFailure(), parent);
+}
+// A step that cannot fail on its own (only a planted failure stops it).
+Lifecycle::Step always(std::function<void()> work) {
+    return [work = std::move(work)](QString*) {
+        work();
+        return true;
+    };
+}
+} // namespace
+
 void frmMain::Form_Load() {
-    txtCount = 0;
-    imgCount = 0;
-    imgBak->setGeometry(Twips::px(-50), Twips::px(-50), imgMain->width(), imgMain->height());
-    SettingsStore::loadSettings();
-    funAddTray(this);
-    nextViewer = SetClipboardViewer(this);
-    prevWndProc = Shell::setWindowProc(this, &funWndProc);
-    fileSys = new FileSys;
+    Lifecycle::Sequence s;
+    s.run(QStringLiteral("Form_Load/skin"),
+          [](QString* error) { return Shell::attachSkin(appFolder + QStringLiteral("/skin.she"), error); });
+    s.run(QStringLiteral("Form_Load/counters"), always([] {
+              txtCount = 0;
+              imgCount = 0;
+          }));
+    s.run(QStringLiteral("Form_Load/imgBak"), always([this] {
+              imgBak->setGeometry(Twips::px(-50), Twips::px(-50), imgMain->width(), imgMain->height());
+          }));
+    s.run(QStringLiteral("Form_Load/settings"), always([] { SettingsStore::loadSettings(); }));
+    s.run(QStringLiteral("Form_Load/tray"), always([this] { funAddTray(this); }));
+    // The chain is joined before the procedure is replaced: what is on the clipboard at start is
+    // not taken.
+    s.run(QStringLiteral("Form_Load/viewer"), always([this] { nextViewer = SetClipboardViewer(this); }));
+    const bool replaced = s.run(QStringLiteral("Form_Load/procedure"),
+                                always([this] { prevWndProc = Shell::setWindowProc(this, &funWndProc); }));
+    if (!replaced || !prevWndProc) showStartupError(s, this);
+    const bool folderRead = s.run(QStringLiteral("Form_Load/winDir"), [](QString*) {
+        QString buffer(64, QChar(u'\0'));
+        const int written = Shell::GetWindowsDirectoryA(buffer, 64);
+        winDir = buffer;
+        return written != 0;
+    });
+    if (!folderRead) showStartupError(s, this);
+    s.run(QStringLiteral("Form_Load/fileSys"), always([] { fileSys = new FileSys; }));
 }
 
 void frmMain::Form_Unload(int& cancel) {
     cancel = 0;
-    if (unloaded_) return;
+    if (unloaded_) return; // the close that ending the process causes must not run it again
     unloaded_ = true;
-    menuClearData_Click();
-    delete fileSys;
-    fileSys = nullptr;
-    funDelTray(this);
-    ChangeClipboardChain(this, nextViewer);
-    Shell::setWindowProc(this, prevWndProc);
-    QApplication::quit();
+    Lifecycle::Sequence s;
+    s.run(QStringLiteral("Form_Unload/clearData"), always([this] { menuClearData_Click(); }));
+    s.run(QStringLiteral("Form_Unload/fileSys"), always([] {
+              delete fileSys;
+              fileSys = nullptr;
+          }));
+    s.run(QStringLiteral("Form_Unload/tray"), always([this] { funDelTray(this); }));
+    s.run(QStringLiteral("Form_Unload/viewer"), always([this] { ChangeClipboardChain(this, nextViewer); }));
+    s.run(QStringLiteral("Form_Unload/procedure"),
+          always([this] { Shell::setWindowProc(this, prevWndProc); }));
+    s.run(QStringLiteral("Form_Unload/end"), always([] { Lifecycle::endProcess(); }));
 }
 
 void frmMain::menuExit_Click() {

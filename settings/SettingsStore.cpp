@@ -3,30 +3,53 @@
 #include "settings/RunningSettings.h"
 
 #include <QSettings>
+#include <cmath>
+#include <functional>
 
 namespace {
-QSettings& store() {
-    static QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Zepa超级剪贴板"));
-    return settings;
+// A fresh object per call: it follows QSettings::setPath (tests point the store elsewhere) and
+// reports the status of this one access; QSettings caches the parsed file itself.
+QSettings::Status withStore(const std::function<void(QSettings&)>& use) {
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Zepa超级剪贴板"));
+    use(settings);
+    return settings.status();
 }
+
 QString keyOf(const QString& section, const QString& key) {
     return section + QLatin1Char('/') + key;
 }
 } // namespace
 
 QString SettingsStore::read(const QString& section, const QString& key, const QString& defaultValue) {
-    QSettings& s = store();
-    const QVariant v = s.value(keyOf(section, key));
-    if (!v.isValid()) return defaultValue;
-    // A key written twice with a list value comes back as a list; take it as text.
-    if (v.metaType().id() == QMetaType::QStringList) return v.toStringList().join(QLatin1Char(','));
-    return v.toString();
+    QString result = defaultValue;
+    // A file with broken lines still yields the keys it could parse; only an unreadable file or
+    // an absent key gives the default.
+    withStore([&](QSettings& s) {
+        const QVariant v = s.value(keyOf(section, key));
+        if (!v.isValid()) return;
+        switch (v.metaType().id()) {
+        case QMetaType::QString:
+            result = v.toString();
+            break;
+        case QMetaType::QStringList: // an unquoted value with commas, typed by hand
+            result = v.toStringList().join(QLatin1Char(','));
+            break;
+        case QMetaType::QByteArray:
+            result = QString::fromUtf8(v.toByteArray());
+            break;
+        default:
+            if (v.canConvert<QString>()) result = v.toString();
+        }
+    });
+    return result;
 }
 
-void SettingsStore::write(const QString& section, const QString& key, const QString& value) {
-    QSettings& s = store();
-    s.setValue(keyOf(section, key), value);
-    s.sync();
+bool SettingsStore::write(const QString& section, const QString& key, const QString& value) {
+    const QSettings::Status status = withStore([&](QSettings& s) {
+        s.setValue(keyOf(section, key), value);
+        s.sync();
+    });
+    return status == QSettings::NoError;
 }
 
 bool SettingsStore::toBoolean(const QString& text, bool* ok) {
@@ -36,7 +59,8 @@ bool SettingsStore::toBoolean(const QString& text, bool* ok) {
     if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
     bool isNumber = false;
     const double number = t.toDouble(&isNumber);
-    if (isNumber) return number != 0.0;
+    // "inf" and "nan" parse as numbers here but are no numbers a user would store.
+    if (isNumber && std::isfinite(number)) return number != 0.0;
     *ok = false;
     return false;
 }

@@ -3,11 +3,14 @@
 #include <QString>
 
 // The per-user settings store: one INI file, $XDG_CONFIG_HOME/Zepa超级剪贴板.ini, with the
-// sections [Path] and [Option]. Failures never reach the caller: a failed read gives the default.
+// sections [Path] and [Option]. Failures never reach the caller: a read that fails gives the
+// default, a write that fails leaves the file as it was.
 class SettingsStore {
 public:
+    // The stored text when the key exists (also when it is empty), else defaultValue.
     static QString read(const QString& section, const QString& key, const QString& defaultValue);
-    static void write(const QString& section, const QString& key, const QString& value);
+    // Creates or replaces the value; false when the file could not be written.
+    static bool write(const QString& section, const QString& key, const QString& value);
 
     // Fills txtPath, imgPath, othPath and autoSave, in that order.
     static void loadSettings();

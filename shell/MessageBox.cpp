@@ -1,5 +1,6 @@
 #include "shell/MessageBox.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 
 namespace Shell {
@@ -24,6 +25,7 @@ void showMessage(QMessageBox::Icon icon, const QString& text, QWidget* parent) {
     if (!parent) parent = QApplication::activeWindow();
     QMessageBox box(icon, shown.title, shown.text, QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("zepaMessageBox"));
+    if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setText(QStringLiteral("确定"));
     box.exec();
 }
 

@@ -2,6 +2,7 @@
 
 #include "shell/WindowHook.h"
 
+#include <QIcon>
 #include <QString>
 
 class QSystemTrayIcon;
@@ -12,12 +13,14 @@ class QWidget;
 namespace Module1 {
 
 struct TrayData {
+    quint32 cbSize = sizeof(TrayData);
     Shell::WindowHandle hWnd = nullptr;
     quint32 uID = 0;
     quint32 uFlags = 0; // NIF_MESSAGE | NIF_ICON | NIF_TIP while added
     quint32 uCallbackMessage = 0;
+    QIcon hIcon; // the window's icon as it was when the icon was added
     QString szTip;
-    QSystemTrayIcon* icon = nullptr; // what stands for the icon handle here
+    QSystemTrayIcon* icon = nullptr; // the icon in the notification area while added
 };
 
 extern TrayData trayData;

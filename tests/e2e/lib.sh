@@ -18,10 +18,15 @@ fail() {
   exit 1
 }
 
+ZEPA_OWNERS=() # clipboard owners started by this test, ended with it
+ZEPA_OFFERS=0
+
 cleanup() {
   [ -n "$ZEPA_PID" ] && kill "$ZEPA_PID" 2>/dev/null || true
   [ -n "$ZEPA_PID" ] && wait "$ZEPA_PID" 2>/dev/null || true
-  rm -rf "$ZEPA_TMP"
+  local pid
+  for pid in "${ZEPA_OWNERS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ -n "${ZEPA_KEEP:-}" ] || rm -rf "$ZEPA_TMP"
 }
 trap cleanup EXIT
 
@@ -51,7 +56,7 @@ zepa_start() {
   [ -x "$APP/zepaclip" ] || zepa_install
   "$APP/zepaclip" >"$ZEPA_TMP/stdout.log" 2>"$ZEPA_TMP/stderr.log" &
   ZEPA_PID=$!
-  wait_for 20 zepa_window || fail "the main window did not appear"
+  wait_for 20 zepa_window || fail "the main window did not appear on $DISPLAY: $(tail -n 5 "$ZEPA_TMP/stderr.log")"
   ZEPA_WIN=$(zepa_window)
 }
 
@@ -63,7 +68,72 @@ zepa_key() {
   xdotool key --clearmodifiers "$@"
 }
 
-clip_text() { printf '%s' "$1" | xclip -selection clipboard -i; }
-clip_file() { xclip -selection clipboard -t "$1" -i "$2"; }
+# xclip_offer TARGET FILE: xclip owns the CLIPBOARD with FILE's bytes as TARGET; returns once it
+# owns it. It stays in the foreground and narrates each request it serves (xclip_served).
+xclip_offer() {
+  XCLIP_LOG="$ZEPA_TMP/xclip.$((++ZEPA_OFFERS)).log"
+  xclip -selection clipboard -t "$1" -i "$2" -loops 1000000 -verbose >"$XCLIP_LOG" 2>&1 &
+  ZEPA_OWNERS+=($!)
+  wait_for 10 grep -q "request 1 of" "$XCLIP_LOG" || fail "xclip did not take the clipboard"
+}
+# xclip_served N: waits until the newest xclip has served its data N times (the list of formats
+# does not count).
+xclip_served() { wait_for 10 grep -q "request $(($1 + 1)) of" "$XCLIP_LOG"; }
+
+clip_text() {
+  printf '%s' "$1" >"$ZEPA_TMP/clip.in"
+  xclip_offer UTF8_STRING "$ZEPA_TMP/clip.in"
+}
+clip_file() { xclip_offer "$1" "$2"; }
+
+# copy_texts PREFIX FROM TO: copies PREFIX$i for each i, each one read by the program
+# before the next is offered.
+copy_texts() {
+  local i
+  for ((i = $2; i <= $3; i++)); do
+    clip_text "$1$i"
+    xclip_served 1 || fail "the text $1$i was not read"
+  done
+}
+
+# owner_offer ARGS...: the tests' own owner offers everything given in one change (tests/tools/
+# clipowner.cpp); owner_served FORMAT waits until the program has fetched that format,
+# owner_listed until it has asked for the list of formats.
+owner_offer() {
+  OWNER_LOG="$ZEPA_TMP/owner.$((++ZEPA_OFFERS)).log"
+  "$ZEPA_BUILD_DIR/tests/clipowner" "$@" >"$OWNER_LOG" 2>&1 &
+  ZEPA_OWNERS+=($!)
+  wait_for 10 grep -q '^ready' "$OWNER_LOG" || fail "clipowner did not take the clipboard"
+}
+owner_served() { wait_for 10 grep -q "^served $1" "$OWNER_LOG"; }
+owner_listed() { wait_for 10 bash -c "sed -n '/^ready/,\$p' '$OWNER_LOG' | grep -q '^listed'"; }
+
+# page_of TEXT...: the text archive page holding these texts, as UTF-8 (pages are GB18030).
+page_of() {
+  printf '%s\r\n' '<html><head><meta http-equiv="Content-Language" content="zh-cn"><meta http-equiv="Content-Type" content="text/html; charset=gb2312"><title>Zepa粘贴板数据文件</title></head><body><p><font size="3" face="宋体">'
+  local t
+  for t in "$@"; do printf '%s<br><br>\r\n' "${t//$'\n'/$'\r\n'}"; done
+  printf '%s\r\n' '</font></p></body></html>'
+}
+text_pages() { ls "$APP"/data/text/*.htm 2>/dev/null; }
 
 cache_files() { ls "$APP/data/image/temp" 2>/dev/null | grep -c '\.bmp$' || true; }
+text_pages_at_least() { [ "$(text_pages | wc -l)" -ge "$1" ]; }
+
+# Whether the program has ended (an ended child stays a zombie until waited for).
+zepa_ended() {
+  local state
+  state=$(ps -o stat= -p "$ZEPA_PID" 2>/dev/null) || return 0
+  [[ $state == Z* ]]
+}
+
+# The window of the program's icon docked in the tray host (trayer's "panel"); fails if none.
+zepa_tray_icon() {
+  local panel
+  for panel in $(xdotool search --name '^panel$' 2>/dev/null); do
+    xwininfo -id "$panel" -tree | awk '/\("zepaclip" "zepaclip"\)/ { print $1; exit }'
+  done | grep .
+}
+
+# Whether the main window is on screen (hidden to the tray it is unmapped).
+zepa_mapped() { xwininfo -id "$ZEPA_WIN" 2>/dev/null | grep -q 'Map State: IsViewable'; }

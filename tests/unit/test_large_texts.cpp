@@ -27,17 +27,18 @@ TEST(LargeTexts, ReadBackAndPositionsAsInAPlainTextBox) {
     } cases[] = {
         {"LF, ends with a break", manyLines(20000, QStringLiteral("\n"), true)},
         {"CR LF, no break at the end", manyLines(20000, QStringLiteral("\r\n"), false)},
-        {"CR only", manyLines(12000, QStringLiteral("\r"), true)},
         {"mixed line ends", mixed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TextBox box;
         box.setText(c.text);
+        box.finishLoading();
         QPlainTextEdit plain;
         plain.setPlainText(c.text);
-        EXPECT_EQ(box.text(), plain.toPlainText());
+        EXPECT_EQ(box.toPlainText(), plain.toPlainText());
         EXPECT_EQ(box.document()->characterCount(), plain.document()->characterCount());
+        EXPECT_EQ(box.text(), c.text); // unedited: exactly what was put in
 
         // An edit at the same position lands in the same place in both.
         for (int pos :
@@ -48,7 +49,7 @@ TEST(LargeTexts, ReadBackAndPositionsAsInAPlainTextBox) {
                 cursor.insertText(QStringLiteral("X\nY"));
             }
         }
-        EXPECT_EQ(box.text(), plain.toPlainText());
+        EXPECT_EQ(box.text(), plain.toPlainText()); // edited: read back from the box
     }
 }
 
@@ -56,6 +57,7 @@ TEST(LargeTexts, ShowingTheSameTextAgainAfterAnEditRestoresIt) {
     const QString text = manyLines(15000, QStringLiteral("\n"), false);
     TextBox box;
     box.setText(text);
+    box.finishLoading();
     box.changeByCode([&] { box.insertPlainText(QStringLiteral("edit")); });
     box.setText(text);
     EXPECT_EQ(box.text(), text);

@@ -1,0 +1,43 @@
+#include "dialogs/TextLook.h"
+
+#include <QPalette>
+#include <QWidget>
+
+namespace {
+QString quoted(QString family) {
+    family.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+    return QLatin1Char('"') + family + QLatin1Char('"');
+}
+
+QString sizeRule(const QFont& font) {
+    if (font.pointSizeF() > 0) return QStringLiteral("font-size: %1pt;").arg(font.pointSizeF());
+    if (font.pixelSize() > 0) return QStringLiteral("font-size: %1px;").arg(font.pixelSize());
+    return {};
+}
+} // namespace
+
+void setTextLook(QWidget& box, const QFont& font, const QColor& text, const QColor& base) {
+    box.setFont(font);
+    QPalette p = box.palette();
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Base, base);
+    box.setPalette(p);
+    // The type selector keeps the rules on the box itself, off its scroll bars.
+    box.setStyleSheet(QStringLiteral("%1 { font-family: %2; %3 font-weight: %4; font-style: %5; "
+                                     "color: %6; background-color: %7; }")
+                          .arg(QString::fromLatin1(box.metaObject()->className()), quoted(font.family()),
+                               sizeRule(font),
+                               font.bold() ? QStringLiteral("bold") : QStringLiteral("normal"),
+                               font.italic() ? QStringLiteral("italic") : QStringLiteral("normal"),
+                               text.name(QColor::HexRgb), base.name(QColor::HexRgb)));
+    // A box not shown yet would take its sheet only when first shown; take it now.
+    box.ensurePolished();
+}
+
+QColor textColorOf(const QWidget& box) {
+    return box.palette().color(QPalette::Text);
+}
+
+QColor baseColorOf(const QWidget& box) {
+    return box.palette().color(QPalette::Base);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+// The steps of start-up and shutdown. Each step stands alone: one that fails is skipped, its
+// description is kept for the start-up error message, and the next step runs.
+namespace Lifecycle {
+
+// A step's work: true when it succeeded, else false with a description in *error.
+using Step = std::function<bool(QString* error)>;
+
+class Sequence {
+public:
+    // Runs step unless a failure is planted for it; returns whether it succeeded.
+    bool run(const QString& name, const Step& step);
+    // The description of the most recent failure, empty when none failed.
+    const QString& lastFailure() const { return lastFailure_; }
+
+private:
+    QString lastFailure_;
+};
+
+// Names of the steps run so far, in order, as "Form_Load/skin" (tests read and clear it).
+QStringList& trace();
+
+// Tests make chosen steps fail: the planter returns a description for a step that should fail.
+using Planter = std::function<std::optional<QString>(const QString& name)>;
+void setFailures(Planter planter);
+
+// How shutdown ends the process; tests replace it.
+void setEndProcess(std::function<void()> end);
+void endProcess();
+
+} // namespace Lifecycle

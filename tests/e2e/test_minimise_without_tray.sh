@@ -1,0 +1,42 @@
+# Without a notification area minimising only minimises, so the window can come back from the
+# taskbar; once a tray host appears, minimising hides to the icon again. Runs on its own X server
+# so that the shared one keeps its tray host.
+source "$(dirname "$0")/lib.sh"
+
+# The server picks a free display itself, so no other session's display is ever used.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$ZEPA_TMP/display" >/dev/null 2>&1 &
+own_x=$!
+trap 'cleanup; kill ${own_tray:-} ${own_wm:-} $own_x 2>/dev/null || true' EXIT
+wait_for 10 test -s "$ZEPA_TMP/display" || fail "no private X server"
+export DISPLAY=":$(head -n 1 "$ZEPA_TMP/display")"
+wait_for 10 xdpyinfo || fail "the private X server does not answer"
+openbox >/dev/null 2>&1 &
+own_wm=$!
+wait_for 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window' || fail "no window manager"
+
+wm_state() { xprop -id "$ZEPA_WIN" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p'; }
+iconic() { [ "$(wm_state)" = Iconic ]; }
+managed() { [ "$(wm_state)" = Normal ]; }
+# Hidden by the program itself: withdrawn, not merely iconified by the window manager.
+withdrawn() { ! zepa_mapped && ! iconic; }
+
+zepa_start
+# A request to minimise only works once the window manager has taken the window on.
+wait_for 10 managed || fail "the window manager did not manage the window, state: $(wm_state)"
+xdotool windowminimize "$ZEPA_WIN"
+wait_for 10 iconic || fail "without a tray host the window should be minimised, state: $(wm_state)"
+sleep 0.5 # the program must not hide it a moment later
+iconic || fail "without a tray host the window was hidden, state: $(wm_state)"
+xdotool windowactivate "$ZEPA_WIN"
+wait_for 10 zepa_mapped || fail "the minimised window did not come back"
+
+# A tray host appears later: the icon docks and minimising hides to it.
+trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 24 >/dev/null 2>&1 &
+own_tray=$!
+wait_for 10 zepa_tray_icon || fail "the icon did not dock when the tray host appeared"
+xdotool windowminimize "$ZEPA_WIN"
+wait_for 10 withdrawn || fail "with a tray host minimising should hide the window, state: $(wm_state)"
+eval "$(xdotool getwindowgeometry --shell "$(($(zepa_tray_icon)))")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+wait_for 10 zepa_mapped || fail "a left click did not bring the window back"
+echo PASS

@@ -1,0 +1,113 @@
+#include "CaptureFixture.h"
+
+#include "history/ArchivePage.h"
+#include "history/ArchiveWriter.h"
+
+#include <QFile>
+
+using namespace Module1;
+
+namespace {
+QString t(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// The first line of every page, in GBK bytes, written out by hand: 粘贴板数据文件 is
+// D5B3 CCF9 B0E5 CAFD BEDD CEC4 BCFE and 宋体 is CBCE CCE5.
+const QByteArray kHeaderBytes =
+    QByteArray("<html><head><meta http-equiv=\"Content-Language\" content=\"zh-cn\"><meta "
+               "http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\"><title>Zepa") +
+    QByteArray::fromHex("D5B3CCF9B0E5CAFDBEDDCEC4BCFE") +
+    QByteArray("</title></head><body><p><font size=\"3\" face=\"") + QByteArray::fromHex("CBCECCE5") +
+    QByteArray("\">\r\n");
+const QByteArray kFooterBytes("</font></p></body></html>\r\n");
+
+QByteArray entry(const QByteArray& bytes) {
+    return bytes + "<br><br>\r\n";
+}
+} // namespace
+
+class ArchivePageTest : public CaptureFixture {
+protected:
+    QByteArray savedPage(qint16 first, qint16 last) {
+        const QString file = path(QStringLiteral("data/text/") + fixedStamp() + QStringLiteral(".htm"));
+        QFile::remove(file);
+        EXPECT_TRUE(funSaveTxt(first, last, txtPath));
+        QFile page(file);
+        EXPECT_TRUE(page.open(QIODevice::ReadOnly));
+        return page.readAll();
+    }
+};
+
+TEST_F(ArchivePageTest, HeaderLiteralIsExact) {
+    // 171 characters before the paragraph opener, the quotes included.
+    const QString header = QString::fromUtf8(ArchivePage::kHeader);
+    EXPECT_EQ(header.indexOf(QStringLiteral("<p>")), 171);
+    EXPECT_EQ(savedPage(0, -1), kHeaderBytes + kFooterBytes) << "an empty range gives header and footer";
+}
+
+TEST_F(ArchivePageTest, SlotsAreWrittenInOrderOnePerLine) {
+    txtData[0] = t("one");
+    txtData[1] = t("two");
+    txtData[2] = t("three");
+    EXPECT_EQ(savedPage(0, 2), kHeaderBytes + entry("one") + entry("two") + entry("three") + kFooterBytes);
+    EXPECT_EQ(savedPage(1, 1), kHeaderBytes + entry("two") + kFooterBytes);
+}
+
+TEST_F(ArchivePageTest, TextsAreWrittenUnchangedButForLineEndsAndEncoding) {
+    const struct {
+        const char* name;
+        QString text;
+        QByteArray bytes;
+    } cases[] = {
+        {"markup stays as it is", t("<b>a&amp;b</b> <br>"), "<b>a&amp;b</b> <br>"},
+        {"LF becomes CR LF", t("a\nb\n"), "a\r\nb\r\n"},
+        {"CR LF stays one CR LF", t("a\r\nb"), "a\r\nb"},
+        {"mixed line ends", t("\n\r\n\n"), "\r\n\r\n\r\n"},
+        {"GBK characters keep their GBK bytes", t("中文"), QByteArray::fromHex("D6D0CEC4")},
+        {"euro sign", t("€5"), QByteArray::fromHex("A2E3") + "5"},
+        {"emoji kept", t("a😀"), "a" + QByteArray::fromHex("9439FC36")},
+        {"rare CJK kept", t("𠀀"), QByteArray::fromHex("95328236")},
+        {"other scripts kept", t("é"), QByteArray::fromHex("A8A6")},
+        {"empty text", QString(), ""},
+        {"unpaired surrogate", t("a") + QChar(0xD800) + t("b中"), "a?b" + QByteArray::fromHex("D6D0")},
+        {"NUL character", QString(QChar(0)) + t("x"), QByteArray("\0x", 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        txtData[5] = c.text;
+        EXPECT_EQ(savedPage(5, 5).toHex(' '), (kHeaderBytes + entry(c.bytes) + kFooterBytes).toHex(' '));
+    }
+}
+
+TEST_F(ArchivePageTest, MultiLineTextRunsOverSeveralLinesAllEndingInCrLf) {
+    txtData[0] = t("first\nsecond\r\nthird");
+    txtData[1] = t("<p>x</p>");
+    const QByteArray page = savedPage(0, 1);
+    const QList<QByteArray> lines = page.split('\n');
+    ASSERT_EQ(lines.size(), 7); // header, 3 + 1 entry lines, footer, empty rest
+    EXPECT_EQ(lines[1], "first\r");
+    EXPECT_EQ(lines[2], "second\r");
+    EXPECT_EQ(lines[3], "third<br><br>\r");
+    EXPECT_EQ(lines[4], "<p>x</p><br><br>\r");
+    for (qsizetype i = 0; i < page.size(); ++i) {
+        if (page[i] != '\n') continue;
+        ASSERT_GT(i, 0);
+        EXPECT_EQ(page[i - 1], '\r') << "bare LF at byte " << i;
+        if (i > 1) {
+            EXPECT_NE(page[i - 2], '\r') << "CR CR LF at byte " << i;
+        }
+    }
+}
+
+TEST_F(ArchivePageTest, IndicesOutsideTheSlotsAddNoLine) {
+    txtData[0] = t("zero");
+    txtData[1] = t("one");
+    txtData[99] = t("ninety-nine");
+    txtData[100] = t("hundred");
+    EXPECT_EQ(savedPage(-2, 1), kHeaderBytes + entry("zero") + entry("one") + kFooterBytes);
+    EXPECT_EQ(savedPage(99, 103), kHeaderBytes + entry("ninety-nine") + entry("hundred") + kFooterBytes);
+    EXPECT_EQ(ArchivePage::build(txtData, {101, 1, -1, 0}),
+              kHeaderBytes + entry("one") + entry("zero") + kFooterBytes)
+        << "an explicit order is kept";
+}

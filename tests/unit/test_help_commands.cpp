@@ -1,0 +1,157 @@
+// The user manual, the forum and the about box.
+#include "CommandsFixture.h"
+#include "shell/Browser.h"
+#include "shell/WindowsFolder.h"
+
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QThread>
+
+using namespace Module1;
+
+namespace {
+const QString kIe = QStringLiteral("Program Files\\Internet Explorer\\IEXPLORE.EXE ");
+
+QString padded(const QString& folder) {
+    QString text = folder;
+    text.resize(64, QChar(u'\0'));
+    return text;
+}
+} // namespace
+
+TEST(HelpCommandLines, AreBuiltFromTheWindowsDriveAndTheProgramFolderUnquoted) {
+    const struct {
+        QString winDir;
+        QString programFolder;
+        QString manual;
+        QString forum;
+    } cases[] = {
+        {padded(QStringLiteral("C:\\WINDOWS")), QStringLiteral("/opt/zepa"),
+         QStringLiteral("C:\\") + kIe + QStringLiteral("/opt/zepa/readme.htm"),
+         QStringLiteral("C:\\") + kIe + QStringLiteral("http://forum.example.org/zepaclip/")},
+        {padded(QStringLiteral("D:\\WINNT")), QStringLiteral("/home/li/my tools/zepa"),
+         QStringLiteral("D:\\") + kIe + QStringLiteral("/home/li/my tools/zepa/readme.htm"),
+         QStringLiteral("D:\\") + kIe + QStringLiteral("http://forum.example.org/zepaclip/")},
+        {QStringLiteral("E:\\"), QStringLiteral("/tmp/a \"b\"; rm -rf x"),
+         QStringLiteral("E:\\") + kIe + QStringLiteral("/tmp/a \"b\"; rm -rf x/readme.htm"),
+         QStringLiteral("E:\\") + kIe + QStringLiteral("http://forum.example.org/zepaclip/")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.programFolder.toStdString());
+        EXPECT_EQ(Shell::manualCommandLine(c.winDir, c.programFolder), c.manual);
+        EXPECT_EQ(Shell::forumCommandLine(c.winDir), c.forum);
+        // The browser gets exactly what follows the program name.
+        EXPECT_EQ(Shell::browserArgument(c.manual), c.programFolder + QStringLiteral("/readme.htm"));
+    }
+    EXPECT_TRUE(Shell::browserArgument(QStringLiteral("C:\\Program Files\\other.exe /x")).isNull());
+}
+
+TEST(HelpCommandLines, TheWindowsFolderIsA64CharacterTextOnDriveC) {
+    const QString winDir = Shell::windowsFolder();
+    EXPECT_EQ(winDir.size(), 64);
+    EXPECT_TRUE(winDir.startsWith(QStringLiteral("C:\\WINDOWS")));
+}
+
+// The real start: the default browser is whatever "xdg-open" the search path finds.
+class BrowserStart : public ::testing::Test {
+protected:
+    QTemporaryDir bin;
+    QByteArray savedPath = qgetenv("PATH");
+    void TearDown() override { qputenv("PATH", savedPath); }
+
+    QString installRecorder() {
+        const QString log = bin.path() + QStringLiteral("/args.log");
+        QFile script(bin.path() + QStringLiteral("/xdg-open"));
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" \"" +
+                     QFile::encodeName(log) + "\"\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        return log;
+    }
+};
+
+TEST_F(BrowserStart, HandsTheArgumentToXdgOpenAsOneArgument) {
+    const QString log = installRecorder();
+    qputenv("PATH", QFile::encodeName(bin.path()) + ":/usr/bin:/bin");
+    const QString folder = QStringLiteral("/tmp/my folder; echo hacked \"q\"");
+    ASSERT_TRUE(Shell::startBrowser(Shell::manualCommandLine(Shell::windowsFolder(), folder)));
+    QDeadlineTimer deadline(10000);
+    while (!QFile::exists(log) && !deadline.hasExpired())
+        QThread::msleep(20);
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()),
+              QStringLiteral("1\n") + folder + QStringLiteral("/readme.htm\n"));
+}
+
+TEST_F(BrowserStart, FailsWhenNoDefaultBrowserCanBeStarted) {
+    qputenv("PATH", QFile::encodeName(bin.path())); // a folder without xdg-open
+    EXPECT_FALSE(Shell::startBrowser(Shell::forumCommandLine(Shell::windowsFolder())));
+    // A line that names no browser program cannot be started either.
+    installRecorder();
+    EXPECT_FALSE(Shell::startBrowser(QStringLiteral("C:\\WINDOWS\\notepad.exe readme.htm")));
+}
+
+class HelpCommands : public CommandsFixture {
+protected:
+    QStringList started;
+    bool startSucceeds = true;
+    void SetUp() override {
+        CommandsFixture::SetUp();
+        Module1::winDir = Shell::windowsFolder(); // as start-up reads it
+        Shell::setStartHook([this](const QString& line) {
+            started << line;
+            return startSucceeds;
+        });
+    }
+    void TearDown() override {
+        Shell::setStartHook({});
+        Module1::winDir.clear();
+        CommandsFixture::TearDown();
+    }
+};
+
+TEST_F(HelpCommands, ManualAndForumStartTheBrowserAndSayNothingWhenItStarts) {
+    // There is no readme.htm in this program folder: the browser, not the program, reports that.
+    form->menuUser_Click();
+    form->menuDownload_Click();
+    EXPECT_EQ(started, (QStringList{QStringLiteral("C:\\") + kIe + appFolder + QStringLiteral("/readme.htm"),
+                                    QStringLiteral("C:\\") + kIe +
+                                        QStringLiteral("http://forum.example.org/zepaclip/")}));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(HelpCommands, AFailedStartShowsTheCommandsMessageWithTheErrorIcon) {
+    startSucceeds = false;
+    copyText(QStringLiteral("kept"));
+    form->menuUser_Click();
+    form->menuDownload_Click();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(messages[0].title, QStringLiteral("Zepa超级剪贴板"));
+    EXPECT_EQ(messages[0].text, QStringLiteral("IE浏览器启动过程中发生未知错误，请检查IE浏览器。"));
+    EXPECT_EQ(messages[1].icon, QMessageBox::Critical);
+    EXPECT_EQ(messages[1].title, QStringLiteral("Zepa超级剪贴板"));
+    EXPECT_EQ(
+        messages[1].text,
+        QStringLiteral(
+            "IE浏览器启动过程中发生未知错误，请手动启动浏览器访问http://forum.example.org/zepaclip/。"));
+    EXPECT_EQ(txtCount, 1);
+    EXPECT_EQ(form->txtMain->text(), QStringLiteral("kept"));
+}
+
+TEST_F(HelpCommands, TheAboutBoxNamesTheProgramAndItsVersionAndChangesNothing) {
+    copyText(QStringLiteral("kept"));
+    form->menuAbout_Click();
+    form->imgTool_Click(8);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0].icon, QMessageBox::Information);
+    EXPECT_EQ(messages[0].title, QStringLiteral("Zepa超级剪贴板"));
+    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("Zepa超级剪贴板")));
+    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("2.2")));
+    EXPECT_EQ(messages[1].text, messages[0].text);
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_EQ(txtCount, 1);
+    EXPECT_EQ(form->lTip->text(), QStringLiteral("就绪"));
+}

@@ -1,0 +1,342 @@
+// The two history pages: page switching, selection handling, display modes, the write-back of
+// edits, and how the picture views paint.
+#include "WidgetInput.h"
+#include "history/ClipHistory.h"
+#include "mainwindow/HistoryList.h"
+#include "mainwindow/PictureBox.h"
+#include "mainwindow/TextBox.h"
+#include "mainwindow/frmMain.h"
+#include "settings/RunningSettings.h"
+
+#include <QClipboard>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Module1;
+
+namespace {
+
+QImage filled(QSize size, QColor colour) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// A BMP file header and info header announcing width x height at bpp bits, with a few bytes of
+// pixel data after them.
+QByteArray bmpHeader(qint32 width, qint32 height, quint16 bpp) {
+    QByteArray bytes;
+    QDataStream s(&bytes, QIODevice::WriteOnly);
+    s.setByteOrder(QDataStream::LittleEndian);
+    const quint32 palette = bpp <= 8 ? (1u << bpp) * 4 : 0;
+    s.writeRawData("BM", 2);
+    s << quint32(14 + 40 + palette + 16) << quint32(0) << quint32(14 + 40 + palette);
+    s << quint32(40) << width << height << quint16(1) << bpp << quint32(0) << quint32(0) << qint32(2835)
+      << qint32(2835) << quint32(0) << quint32(0);
+    for (quint32 i = 0; i < palette; ++i)
+        s << quint8(i % 4 == 3 ? 0 : 0xff);
+    for (int i = 0; i < 16; ++i)
+        s << quint8(0x55);
+    return bytes;
+}
+
+class HistoryViews : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetHistories();
+        ASSERT_TRUE(dir.isValid());
+        savedAppFolder = appFolder;
+        appFolder = dir.path();
+        ASSERT_TRUE(QDir().mkpath(imageCacheFolder()));
+    }
+    void TearDown() override {
+        appFolder = savedAppFolder;
+        resetHistories();
+    }
+
+    // Writes a cache picture of one colour and lists it under its label.
+    void addPicture(const QString& label, QColor colour, QSize size = {40, 30}) {
+        ASSERT_TRUE(filled(size, colour).save(funCacheFile(label), "BMP"));
+        form.lstImg->addItem(label);
+    }
+
+    QColor shownColour() const { return form.imgMain->picture().pixelColor(0, 0); }
+
+    QTemporaryDir dir;
+    QString savedAppFolder;
+    frmMain form;
+};
+
+struct Marks {
+    bool showSize, showAll, showB, showA, stretched;
+    bool operator==(const Marks&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Marks& m) {
+    return os << "ShowSize " << m.showSize << " ShowAll " << m.showAll << " ShowB " << m.showB << " ShowA "
+              << m.showA << " imgBak shown " << m.stretched;
+}
+
+Marks marks(const frmMain& f) {
+    return {f.menuShowSize->isChecked(), f.menuShowAll->isChecked(), f.menuShowB->isChecked(),
+            f.menuShowA->isChecked(), !f.imgBak->isHidden()};
+}
+
+} // namespace
+
+TEST_F(HistoryViews, StartsOnTheTextPageInOriginalSizeMode) {
+    EXPECT_FALSE(form.fmTxt->isHidden());
+    EXPECT_TRUE(form.fmImg->isHidden());
+    EXPECT_TRUE(form.menuVTxt->isChecked());
+    EXPECT_FALSE(form.menuVImg->isChecked());
+    EXPECT_EQ(marks(form), (Marks{true, false, true, false, false}));
+    EXPECT_EQ(form.curTextIdx, 0);
+    EXPECT_TRUE(form.txtMain->text().isEmpty());
+    EXPECT_TRUE(form.imgMain->picture().isNull());
+}
+
+TEST_F(HistoryViews, SwitchingPagesKeepsSelectionsContentsAndMode) {
+    txtData[0] = QStringLiteral("first");
+    txtData[1] = QStringLiteral("second");
+    form.lstTxt->addItem(funTxtLabel(0));
+    form.lstTxt->addItem(funTxtLabel(1));
+    addPicture(funImgLabel(0), Qt::red);
+    addPicture(funImgLabel(1), Qt::blue);
+    form.lstTxt->selectPosition(1);
+    form.lstImg->selectPosition(0);
+    form.menuShowAll->trigger();
+
+    // Through the menu items (as the user picks them) and twice in a row, which keeps the marks.
+    for (QAction* page : {form.menuVImg, form.menuVImg, form.menuVTxt, form.menuVTxt, form.menuVImg}) {
+        page->trigger();
+        const bool pictures = page == form.menuVImg;
+        SCOPED_TRACE(pictures ? "picture page" : "text page");
+        EXPECT_EQ(form.menuVImg->isChecked(), pictures);
+        EXPECT_EQ(form.menuVTxt->isChecked(), !pictures);
+        EXPECT_EQ(form.fmImg->isHidden(), !pictures);
+        EXPECT_EQ(form.fmTxt->isHidden(), pictures);
+        EXPECT_EQ(form.lstTxt->currentRow(), 1);
+        EXPECT_EQ(form.lstImg->currentRow(), 0);
+        EXPECT_EQ(form.txtMain->text(), QStringLiteral("second"));
+        EXPECT_EQ(shownColour(), QColor(Qt::red));
+        EXPECT_EQ(marks(form), (Marks{false, true, false, true, true}));
+    }
+}
+
+TEST_F(HistoryViews, SettingsMenuSetsBothPairsOfMarksThePopupOnlyItsOwn) {
+    // Each case: items chosen from a fresh start, then the marks and whether imgBak shows.
+    const struct {
+        const char* name;
+        std::vector<const char*> chosen;
+        Marks want;
+    } cases[] = {
+        {"popup stretched", {"menuShowA"}, {true, false, false, true, true}},
+        {"popup stretched then original", {"menuShowA", "menuShowB"}, {true, false, true, false, false}},
+        {"settings stretched", {"menuShowAll"}, {false, true, false, true, true}},
+        {"settings stretched then popup original",
+         {"menuShowAll", "menuShowB"},
+         {false, true, true, false, false}},
+        {"popup stretched then settings original",
+         {"menuShowA", "menuShowSize"},
+         {true, false, true, false, false}},
+        {"settings original while already on", {"menuShowSize"}, {true, false, true, false, false}},
+        {"popup stretched twice", {"menuShowA", "menuShowA"}, {true, false, false, true, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmMain fresh;
+        for (const char* name : c.chosen)
+            fresh.findChild<QAction*>(QString::fromLatin1(name))->trigger();
+        EXPECT_EQ(marks(fresh), c.want);
+    }
+}
+
+TEST_F(HistoryViews, TextSelectionShowsSlotsUpTo100AndOnlyMovesTheIndexBeyond) {
+    // A wrapped history: positions 0..101, labels 00..99 then 00, 01 again.
+    for (int p = 0; p < 102; ++p)
+        form.lstTxt->addItem(funTxtLabel(p % 100));
+    for (int s = 0; s < kSlotCount; ++s)
+        txtData[static_cast<size_t>(s)] = QStringLiteral("slot %1").arg(s);
+    txtData[100] = QString();
+
+    const struct {
+        int position;
+        const char* shown;
+    } steps[] = {{7, "slot 7"}, {99, "slot 99"}, {100, ""}, {3, "slot 3"}, {101, "slot 3"}, {100, ""}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.position);
+        form.lstTxt->selectPosition(s.position);
+        EXPECT_EQ(form.txtMain->text(), QString::fromUtf8(s.shown));
+        EXPECT_EQ(form.curTextIdx, s.position);
+    }
+
+    // Typing at position 101 changes no slot.
+    form.lstTxt->selectPosition(101);
+    const auto before = txtData;
+    form.txtMain->moveCursor(QTextCursor::End);
+    WidgetInput::type(form.txtMain, QStringLiteral("xyz"));
+    EXPECT_EQ(form.txtMain->text(), QStringLiteral("xyz"));
+    EXPECT_EQ(txtData, before);
+    // At 100 the typing lands in slot 100.
+    form.lstTxt->selectPosition(100);
+    WidgetInput::type(form.txtMain, QStringLiteral("q"));
+    EXPECT_EQ(txtData[100], QStringLiteral("q"));
+}
+
+TEST_F(HistoryViews, EveryUserEditReachesTheCurrentSlotAtOnce) {
+    txtData[0] = QStringLiteral("zero");
+    txtData[1] = QStringLiteral("abc");
+    form.lstTxt->addItem(funTxtLabel(0));
+    form.lstTxt->addItem(funTxtLabel(1));
+    form.lstTxt->selectPosition(1);
+    form.txtMain->moveCursor(QTextCursor::End);
+
+    WidgetInput::type(form.txtMain, QStringLiteral("d"));
+    EXPECT_EQ(txtData[1], QStringLiteral("abcd")); // no further key needed
+    WidgetInput::key(form.txtMain, Qt::Key_Backspace);
+    EXPECT_EQ(txtData[1], QStringLiteral("abc"));
+
+    // Edits without a key: the context menu's paste, cut and undo.
+    QGuiApplication::clipboard()->setText(QStringLiteral("XY"));
+    form.txtMain->paste();
+    EXPECT_EQ(txtData[1], QStringLiteral("abcXY"));
+    form.txtMain->undo();
+    EXPECT_EQ(txtData[1], QStringLiteral("abc"));
+    form.txtMain->selectAll();
+    form.txtMain->cut();
+    EXPECT_EQ(txtData[1], QString());
+    form.txtMain->undo();
+    EXPECT_EQ(txtData[1], QStringLiteral("abc"));
+
+    // Switching entries right after typing keeps the edit, and the text put in by the selection
+    // is not written anywhere.
+    WidgetInput::type(form.txtMain, QStringLiteral("e"));
+    form.lstTxt->selectPosition(0);
+    EXPECT_EQ(txtData[1], QStringLiteral("abce"));
+    EXPECT_EQ(txtData[0], QStringLiteral("zero"));
+    EXPECT_EQ(form.txtMain->text(), QStringLiteral("zero"));
+
+    // Text that code puts into the box is no edit.
+    form.txtMain->setText(QStringLiteral("from code"));
+    EXPECT_EQ(txtData[0], QStringLiteral("zero"));
+    EXPECT_EQ(txtData[1], QStringLiteral("abce"));
+}
+
+TEST_F(HistoryViews, TypingBeforeAnySelectionWritesSlotZero) {
+    WidgetInput::type(form.txtMain, QStringLiteral("hi"));
+    EXPECT_EQ(txtData[0], QStringLiteral("hi"));
+}
+
+TEST_F(HistoryViews, PictureSelectionLoadsTheCacheFileByLabel) {
+    addPicture(funImgLabel(0), Qt::red);
+    addPicture(funImgLabel(1), Qt::blue, {10, 80});
+    addPicture(funImgLabel(2), Qt::green);
+    form.lstImg->addItem(funImgLabel(1)); // after a wrap two items share a label and a file
+
+    const struct {
+        int position;
+        QColor colour;
+        QSize size;
+    } steps[] = {
+        {0, Qt::red, {40, 30}}, {1, Qt::blue, {10, 80}}, {2, Qt::green, {40, 30}}, {3, Qt::blue, {10, 80}}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.position);
+        form.lstImg->selectPosition(s.position);
+        EXPECT_EQ(shownColour(), s.colour);
+        EXPECT_EQ(form.imgMain->picture().size(), s.size);
+        EXPECT_EQ(form.imgBak->picture(), form.imgMain->picture());
+    }
+}
+
+TEST_F(HistoryViews, MissingOrBrokenCacheFileKeepsThePreviousPicture) {
+    const struct {
+        const char* name;
+        QByteArray content; // what the cache file holds
+        bool deleted;
+    } cases[] = {
+        {"deleted", {}, true},
+        {"empty", QByteArray(), false},
+        {"not a picture", QByteArray("this is plain text, not a picture\n"), false},
+        {"truncated BMP", bmpHeader(40, 30, 24).left(30), false},
+        {"16000x16000 24-bit BMP header", bmpHeader(16000, 16000, 24), false},
+        {"16000x16000 1-bit BMP header", bmpHeader(16000, 16000, 1), false},
+        {"16000x16000 8-bit BMP header", bmpHeader(16000, 16000, 8), false},
+    };
+    addPicture(funImgLabel(0), Qt::red);
+    int position = 1;
+    for (bool stretched : {false, true}) {
+        if (stretched) form.menuShowAll->trigger();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (stretched ? " (stretched)" : ""));
+            form.lstImg->selectPosition(0);
+            const QString label = funImgLabel(position++);
+            form.lstImg->addItem(label);
+            if (!c.deleted) {
+                QFile f(funCacheFile(label));
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(c.content);
+            }
+            form.lstImg->selectPosition(form.lstImg->count() - 1);
+            EXPECT_EQ(form.imgMain->picture().size(), QSize(40, 30));
+            EXPECT_EQ(shownColour(), QColor(Qt::red));
+            EXPECT_EQ(form.imgBak->picture(), form.imgMain->picture());
+            EXPECT_EQ(!form.imgBak->isHidden(), stretched);
+        }
+    }
+}
+
+TEST_F(HistoryViews, StretchViewTakesThePictureWhenSwitchedOn) {
+    addPicture(funImgLabel(0), Qt::red);
+    form.lstImg->selectPosition(0);
+    form.imgBak->setPicture(QImage()); // so the copy below is seen
+    form.menuShowA->trigger();
+    EXPECT_EQ(form.imgBak->picture(), form.imgMain->picture());
+    // A capture while stretched shows stretched at once: the selection copies the picture.
+    addPicture(funImgLabel(1), Qt::blue);
+    form.lstImg->selectPosition(1);
+    EXPECT_EQ(form.imgBak->picture().pixelColor(0, 0), QColor(Qt::blue));
+}
+
+TEST(PictureViews, BoxPaintsUnscaledAtTheTopLeftAndCutsOffTheRest) {
+    PictureBox box;
+    box.resize(100, 80);
+    const QRect inner = box.contentsRect();
+    // Small: left at its own size, the rest of the box white.
+    QImage small = filled({20, 10}, Qt::blue);
+    small.setPixelColor(19, 9, Qt::red);
+    box.setPicture(small);
+    QImage shot = box.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(inner.topLeft()), QColor(Qt::blue));
+    EXPECT_EQ(shot.pixelColor(inner.topLeft() + QPoint(19, 9)), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(inner.topLeft() + QPoint(20, 10)), QColor(Qt::white));
+    EXPECT_EQ(shot.pixelColor(inner.bottomRight()), QColor(Qt::white));
+    // Large: cut off at the right and bottom, not shrunk.
+    QImage large = filled({400, 300}, Qt::green);
+    const QPoint last = inner.bottomRight() - inner.topLeft();
+    large.setPixelColor(last, Qt::red);
+    box.setPicture(large);
+    shot = box.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(inner.bottomRight()), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(inner.bottomRight() - QPoint(1, 1)), QColor(Qt::green));
+}
+
+TEST(PictureViews, StretchViewFillsItsRectangleWithoutKeepingTheAspectRatio) {
+    StretchView view;
+    view.resize(200, 50);
+    QImage quarters(2, 2, QImage::Format_RGB32);
+    quarters.setPixelColor(0, 0, Qt::red);
+    quarters.setPixelColor(1, 0, Qt::green);
+    quarters.setPixelColor(0, 1, Qt::blue);
+    quarters.setPixelColor(1, 1, Qt::yellow);
+    view.setPicture(quarters);
+    const QImage shot = view.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(2, 2), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(197, 2), QColor(Qt::green));
+    EXPECT_EQ(shot.pixelColor(2, 47), QColor(Qt::blue));
+    EXPECT_EQ(shot.pixelColor(197, 47), QColor(Qt::yellow));
+}

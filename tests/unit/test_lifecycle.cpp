@@ -1,0 +1,344 @@
+#include "FakeClipboard.h"
+#include "history/ClipHistory.h"
+#include "mainwindow/HistoryList.h"
+#include "mainwindow/Lifecycle.h"
+#include "mainwindow/PictureBox.h"
+#include "mainwindow/TextBox.h"
+#include "mainwindow/Twips.h"
+#include "mainwindow/frmMain.h"
+#include "settings/FileSys.h"
+#include "settings/RunningSettings.h"
+#include "shell/ClipboardMonitor.h"
+#include "shell/MessageBox.h"
+#include "shell/Platform.h"
+#include "shell/Skin.h"
+#include "shell/TrayIcon.h"
+#include "shell/WindowsFolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSettings>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+const QStringList kStartup = {
+    QStringLiteral("Form_Load/skin"),      QStringLiteral("Form_Load/counters"),
+    QStringLiteral("Form_Load/imgBak"),    QStringLiteral("Form_Load/settings"),
+    QStringLiteral("Form_Load/tray"),      QStringLiteral("Form_Load/viewer"),
+    QStringLiteral("Form_Load/procedure"), QStringLiteral("Form_Load/winDir"),
+    QStringLiteral("Form_Load/fileSys"),
+};
+const QStringList kShutdown = {
+    QStringLiteral("Form_Unload/clearData"), QStringLiteral("Form_Unload/fileSys"),
+    QStringLiteral("Form_Unload/tray"),      QStringLiteral("Form_Unload/viewer"),
+    QStringLiteral("Form_Unload/procedure"), QStringLiteral("Form_Unload/end"),
+};
+const char* kSheet = "QLabel#lTip { color: #123456; }";
+
+// A program folder with its data folders and skin, a private settings file, a clipboard double,
+// and hooks that record message boxes and the end of the process.
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDir().mkpath(app.path() + QStringLiteral("/data/image/temp")));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+        writeFile(app.path() + QStringLiteral("/skin.she"), kSheet);
+        writeFile(config.path() + QStringLiteral("/Zepa超级剪贴板.ini"),
+                  "[Path]\ntxtPath=/srv/t\n[Option]\nAutoSave=true\n");
+        Module1::appFolder = app.path();
+        Module1::resetHistories();
+        Module1::autoSave = false;
+        Module1::prevWndProc = nullptr;
+        Module1::winDir.clear();
+        Shell::setClipboard(&clip);
+        Shell::setMessageHook([this](const Shell::ShownMessage& m) { messages.push_back(m); });
+        Lifecycle::setEndProcess([this] { ++ended; });
+        Lifecycle::setFailures({});
+        Lifecycle::trace().clear();
+        qApp->setStyleSheet(QString());
+    }
+    void TearDown() override {
+        Shell::setWindowProc(&form, &Shell::defaultWndProc);
+        Module1::funDelTray(&form);
+        delete Module1::fileSys;
+        Module1::fileSys = nullptr;
+        Shell::setClipboard(nullptr);
+        Shell::setMessageHook({});
+        Lifecycle::setEndProcess({});
+        Lifecycle::setFailures({});
+        qApp->setStyleSheet(QString());
+    }
+    static void writeFile(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    void plant(std::map<QString, QString> failures) {
+        Lifecycle::setFailures([failures](const QString& step) -> std::optional<QString> {
+            const auto it = failures.find(step);
+            if (it == failures.end()) return std::nullopt;
+            return it->second;
+        });
+    }
+    // A clipboard change as the platform delivers it: through the window's current procedure.
+    void clipboardChange(const QString& text) {
+        clip.offerText(text);
+        Shell::sendMessage(&form, Shell::WM_DRAWCLIPBOARD, 0, 0);
+    }
+
+    QTemporaryDir app;
+    QTemporaryDir config;
+    FakeClipboard clip;
+    ClipboardMonitor monitor{&clip};
+    std::vector<Shell::ShownMessage> messages;
+    int ended = 0;
+    frmMain form;
+};
+
+TEST_F(LifecycleTest, StartUpRunsEveryStepInOrderAndAcquiresEverything) {
+    Module1::txtCount = 7;
+    Module1::imgCount = 3;
+    form.Form_Load();
+
+    EXPECT_EQ(Lifecycle::trace(), kStartup);
+    EXPECT_EQ(qApp->styleSheet(), QString::fromUtf8(kSheet));
+    EXPECT_EQ(Module1::txtCount, 0);
+    EXPECT_EQ(Module1::imgCount, 0);
+    EXPECT_EQ(form.imgBak->geometry(),
+              QRect(Twips::px(-50), Twips::px(-50), form.imgMain->width(), form.imgMain->height()));
+    EXPECT_EQ(Module1::txtPath, QStringLiteral("/srv/t"));
+    EXPECT_EQ(Module1::imgPath, app.path() + QStringLiteral("/data/image"));
+    EXPECT_TRUE(Module1::autoSave);
+    ASSERT_NE(Module1::trayData.icon, nullptr);
+    EXPECT_EQ(Module1::trayData.icon->toolTip(), QStringLiteral("Zepa超级剪贴板"));
+    EXPECT_FALSE(Module1::trayData.icon->icon().isNull());
+    EXPECT_EQ(Module1::trayData.uFlags, 7u);
+    EXPECT_EQ(Module1::trayData.uCallbackMessage, 2025u);
+    EXPECT_TRUE(monitor.joined());
+    EXPECT_NE(Module1::prevWndProc, nullptr);
+    EXPECT_EQ(Module1::winDir.size(), 64);
+    EXPECT_TRUE(Module1::winDir.startsWith(QStringLiteral("C:\\WINDOWS")));
+    EXPECT_EQ(Module1::winDir.at(10), QChar(u'\0'));
+    EXPECT_NE(Module1::fileSys, nullptr);
+    EXPECT_TRUE(messages.empty());
+
+    // The replaced procedure takes clipboard changes from now on.
+    clipboardChange(QStringLiteral("after start"));
+    EXPECT_EQ(form.lstTxt->count(), 1);
+}
+
+TEST_F(LifecycleTest, ShutdownRunsEveryStepInOrderAndReleasesEverything) {
+    form.Form_Load();
+    clipboardChange(QStringLiteral("a text"));
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    clip.offerImage(picture);
+    Shell::sendMessage(&form, Shell::WM_DRAWCLIPBOARD, 0, 0);
+    ASSERT_TRUE(QFile::exists(Module1::funCacheFile(QStringLiteral("图像00"))));
+    Lifecycle::trace().clear();
+
+    form.menuExit_Click();
+
+    EXPECT_EQ(Lifecycle::trace(), kShutdown);
+    EXPECT_FALSE(QFile::exists(Module1::funCacheFile(QStringLiteral("图像00"))))
+        << "the cache is emptied before the file service goes";
+    EXPECT_EQ(form.lstTxt->count(), 0);
+    EXPECT_EQ(Module1::txtCount, 0);
+    EXPECT_EQ(form.lTip->text(), QStringLiteral("就绪"));
+    EXPECT_EQ(Module1::fileSys, nullptr);
+    EXPECT_EQ(Module1::trayData.icon, nullptr);
+    EXPECT_EQ(Module1::trayData.uFlags, 0u);
+    EXPECT_FALSE(monitor.joined());
+    EXPECT_EQ(ended, 1);
+    clipboardChange(QStringLiteral("after exit"));
+    EXPECT_EQ(form.lstTxt->count(), 0) << "the old procedure is back";
+
+    // The close that ending the process brings does not run the sequence again.
+    form.close();
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(Lifecycle::trace(), kShutdown);
+}
+
+TEST_F(LifecycleTest, TheCloseBoxRunsTheSameShutdown) {
+    form.Form_Load();
+    form.show();
+    Lifecycle::trace().clear();
+    form.close();
+    EXPECT_EQ(Lifecycle::trace(), kShutdown);
+    EXPECT_EQ(ended, 1);
+}
+
+// Whichever step fails, the others still run; only the window procedure and the Windows folder
+// report, with the description of that failure.
+TEST_F(LifecycleTest, AFailingStepIsSkippedAndTheSequenceGoesOn) {
+    for (const QString& step : kStartup) {
+        SCOPED_TRACE(step.toStdString());
+        frmMain fresh;
+        messages.clear();
+        Lifecycle::trace().clear();
+        plant({{step, QStringLiteral("出错了")}});
+        Module1::prevWndProc = nullptr;
+        fresh.Form_Load();
+        EXPECT_EQ(Lifecycle::trace(), kStartup);
+        const bool reports =
+            step.endsWith(QStringLiteral("/procedure")) || step.endsWith(QStringLiteral("/winDir"));
+        ASSERT_EQ(messages.size(), reports ? 1u : 0u);
+        if (reports) {
+            EXPECT_EQ(messages[0].text, QStringLiteral("系统错误!出错了"));
+            EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
+            EXPECT_EQ(messages[0].title, QStringLiteral("Zepa超级剪贴板"));
+        }
+        EXPECT_EQ(Module1::fileSys == nullptr, step.endsWith(QStringLiteral("/fileSys")));
+        EXPECT_EQ(Module1::trayData.icon == nullptr, step.endsWith(QStringLiteral("/tray")));
+        Shell::setWindowProc(&fresh, &Shell::defaultWndProc);
+        Module1::funDelTray(&fresh);
+        delete Module1::fileSys;
+        Module1::fileSys = nullptr;
+    }
+    for (const QString& step : kShutdown) {
+        SCOPED_TRACE(step.toStdString());
+        frmMain fresh;
+        Lifecycle::setFailures({});
+        fresh.Form_Load();
+        Lifecycle::trace().clear();
+        ended = 0;
+        plant({{step, QStringLiteral("出错了")}});
+        fresh.menuExit_Click();
+        EXPECT_EQ(Lifecycle::trace(), kShutdown);
+        EXPECT_EQ(ended, step.endsWith(QStringLiteral("/end")) ? 0 : 1);
+        Shell::setWindowProc(&fresh, &Shell::defaultWndProc);
+        Module1::funDelTray(&fresh);
+    }
+}
+
+TEST_F(LifecycleTest, StartUpErrorTextCarriesTheMostRecentEarlierFailure) {
+    const QString skin = app.path() + QStringLiteral("/skin.she");
+    const struct {
+        const char* name;
+        QByteArray skinBytes; // null: no skin file
+        std::map<QString, QString> failures;
+        QString text; // empty: no message
+    } cases[] = {
+        {"nothing fails", kSheet, {}, QString()},
+        {"only the skin is missing", QByteArray(), {}, QString()},
+        {"procedure fails, nothing before",
+         kSheet,
+         {{QStringLiteral("Form_Load/procedure"), QString()}},
+         QStringLiteral("系统错误!")},
+        {"missing skin, then the procedure",
+         QByteArray(),
+         {{QStringLiteral("Form_Load/procedure"), QString()}},
+         QStringLiteral("系统错误!找不到皮肤文件: ") + skin},
+        {"broken skin, then the Windows folder",
+         QByteArray("\xff\xfe\x00junk", 7),
+         {{QStringLiteral("Form_Load/winDir"), QString()}},
+         QStringLiteral("系统错误!皮肤文件格式错误: ") + skin},
+        {"missing skin, a later failure wins",
+         QByteArray(),
+         {{QStringLiteral("Form_Load/tray"), QStringLiteral("托盘失败")},
+          {QStringLiteral("Form_Load/procedure"), QString()}},
+         QStringLiteral("系统错误!托盘失败")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(skin);
+        if (!c.skinBytes.isNull()) writeFile(skin, c.skinBytes);
+        frmMain fresh;
+        messages.clear();
+        plant(c.failures);
+        fresh.Form_Load();
+        if (c.text.isEmpty()) {
+            EXPECT_TRUE(messages.empty());
+        } else {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].text, c.text);
+        }
+        EXPECT_EQ(qApp->styleSheet(), c.skinBytes == kSheet ? QString::fromUtf8(kSheet) : QString());
+        Shell::setWindowProc(&fresh, &Shell::defaultWndProc);
+        Module1::funDelTray(&fresh);
+        delete Module1::fileSys;
+        Module1::fileSys = nullptr;
+        qApp->setStyleSheet(QString());
+    }
+}
+
+TEST_F(LifecycleTest, OnlyALeftClickOnTheIconBringsTheHiddenWindowBack) {
+    form.Form_Load();
+    const QSystemTrayIcon::ActivationReason others[] = {
+        QSystemTrayIcon::Context, QSystemTrayIcon::MiddleClick, QSystemTrayIcon::DoubleClick,
+        QSystemTrayIcon::Unknown};
+    form.hide();
+    for (auto reason : others)
+        emit Module1::trayData.icon->activated(reason);
+    for (quint32 mouse : {Shell::WM_RBUTTONUP, Shell::WM_MOUSEMOVE})
+        Shell::sendMessage(&form, Shell::WM_TRAYICON, 0, mouse);
+    EXPECT_FALSE(form.isVisible());
+
+    emit Module1::trayData.icon->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.isMinimized());
+}
+
+TEST_F(LifecycleTest, TheTrayShowsTheWindowIconOrAPlainOneWhenThereIsNone) {
+    form.Form_Load();
+    ASSERT_NE(Module1::trayData.icon, nullptr);
+    EXPECT_FALSE(Module1::trayData.icon->icon().pixmap(16, 16).isNull()) << "a blank icon cannot be clicked";
+    Module1::funDelTray(&form);
+
+    QPixmap green(16, 16);
+    green.fill(Qt::green);
+    form.setWindowIcon(QIcon(green));
+    Module1::funAddTray(&form);
+    ASSERT_NE(Module1::trayData.icon, nullptr);
+    EXPECT_EQ(Module1::trayData.icon->icon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::green));
+}
+
+TEST_F(LifecycleTest, WithoutANotificationAreaMinimisingDoesNotHide) {
+    // The offscreen platform has no notification area.
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    form.Form_Load();
+    form.show();
+    form.setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(Module1::funTrayAvailable());
+}
+
+TEST(Skin, OnlyAReadableTextStyleSheetIsApplied) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/skin.she");
+    const struct {
+        const char* name;
+        QByteArray bytes; // null: no file
+        bool applied;
+    } cases[] = {
+        {"style sheet", "QWidget { font-size: 12px; } /* 说明 */", true},
+        {"empty file", "", true},
+        {"missing", QByteArray(), false},
+        {"binary", QByteArray("\x89PNG\r\n\x1a\n\0\0", 10), false},
+        {"not UTF-8", "QLabel { color: red; } \xb0\xa1", false},
+        {"too large", QByteArray(2 * 1024 * 1024, ' '), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        if (!c.bytes.isNull()) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        qApp->setStyleSheet(QStringLiteral("QWidget {}"));
+        QString error;
+        EXPECT_EQ(Shell::attachSkin(path, &error), c.applied);
+        EXPECT_EQ(error.isEmpty(), c.applied);
+        EXPECT_EQ(qApp->styleSheet(), c.applied ? QString::fromUtf8(c.bytes) : QStringLiteral("QWidget {}"));
+    }
+    qApp->setStyleSheet(QString());
+}
+
+} // namespace

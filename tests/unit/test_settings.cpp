@@ -1,0 +1,189 @@
+#include "settings/RunningSettings.h"
+#include "settings/SettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Each test gets its own settings folder and a fixed application folder.
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+        Module1::appFolder = QStringLiteral("/opt/zepa");
+        Module1::txtPath.clear();
+        Module1::imgPath.clear();
+        Module1::othPath.clear();
+        Module1::autoSave = false;
+    }
+    QString iniPath() const { return dir.path() + QStringLiteral("/Zepa超级剪贴板.ini"); }
+    void writeIni(const QByteArray& bytes) {
+        QFile f(iniPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray readIni() const {
+        QFile f(iniPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(SettingsTest, FirstRunLoadsDefaultsUnderTheApplicationFolder) {
+    SettingsStore::loadSettings();
+    EXPECT_EQ(Module1::txtPath, QStringLiteral("/opt/zepa/data/text"));
+    EXPECT_EQ(Module1::imgPath, QStringLiteral("/opt/zepa/data/image"));
+    EXPECT_EQ(Module1::othPath, QStringLiteral("/opt/zepa/data/other"));
+    EXPECT_FALSE(Module1::autoSave);
+    EXPECT_FALSE(QFile::exists(iniPath())) << "loading must not create the store";
+}
+
+TEST_F(SettingsTest, StoredValuesWinAndAnEmptyValueStaysEmpty) {
+    writeIni("[Path]\ntxtPath=/srv/texts\nimgPath=\n[Option]\nAutoSave=True\n");
+    SettingsStore::loadSettings();
+    EXPECT_EQ(Module1::txtPath, QStringLiteral("/srv/texts"));
+    EXPECT_EQ(Module1::imgPath, QString()) << "present but empty must not fall back to the default";
+    EXPECT_EQ(Module1::othPath, QStringLiteral("/opt/zepa/data/other")) << "absent key gives the default";
+    EXPECT_TRUE(Module1::autoSave);
+}
+
+TEST_F(SettingsTest, AutoSaveConversionTable) {
+    const struct {
+        const char* stored;
+        bool ok;
+        bool value;
+    } cases[] = {
+        {"True", true, true},    {"False", true, false}, {"true", true, true},   {"FALSE", true, false},
+        {"tRuE", true, true},    {"-1", true, true},     {"2.5", true, true},    {"0", true, false},
+        {"0.0", true, false},    {"1e3", true, true},    {" True ", true, true}, {"yes", false, false},
+        {"", false, false},      {"inf", false, false},  {"nan", false, false},  {"1,5", false, false},
+        {"Truex", false, false},
+    };
+    for (const auto& c : cases) {
+        bool ok = !c.ok;
+        const bool value = SettingsStore::toBoolean(QString::fromUtf8(c.stored), &ok);
+        EXPECT_EQ(ok, c.ok) << c.stored;
+        if (ok) {
+            EXPECT_EQ(value, c.value) << c.stored;
+        }
+    }
+}
+
+TEST_F(SettingsTest, AutoSaveThatIsNoBooleanKeepsTheInitialFalseEvenAfterAnEarlierTrue) {
+    writeIni("[Option]\nAutoSave=maybe\n");
+    SettingsStore::loadSettings();
+    EXPECT_FALSE(Module1::autoSave);
+
+    // The failed conversion leaves the running value alone rather than forcing False.
+    Module1::autoSave = true;
+    SettingsStore::loadSettings();
+    EXPECT_TRUE(Module1::autoSave);
+}
+
+TEST_F(SettingsTest, AwkwardPathsSurviveWriteAndReadBack) {
+    const QString paths[] = {
+        QStringLiteral("/home/user/My Clips"),
+        QStringLiteral("/tmp/\"quoted\" and 'single'"),
+        QStringLiteral("/tmp/two\nlines\r\nand\ttab"),
+        QStringLiteral("/数据/文本 资料"),
+        QStringLiteral("/tmp/a,b;c=d#e[f]\\g%h"),
+        QStringLiteral("  leading and trailing  "),
+        QStringLiteral("@Invalid()"),
+        QString(),
+    };
+    for (const QString& p : paths) {
+        ASSERT_TRUE(SettingsStore::write(QStringLiteral("Path"), QStringLiteral("txtPath"), p));
+        EXPECT_EQ(
+            SettingsStore::read(QStringLiteral("Path"), QStringLiteral("txtPath"), QStringLiteral("dflt")),
+            p);
+    }
+}
+
+TEST_F(SettingsTest, SaveOptionsArchiveWritesEverythingOverwriteOnlyThePolicy) {
+    SettingsStore::saveOptions(true, QStringLiteral("/t"), QStringLiteral("/i"), QStringLiteral("/o"));
+    EXPECT_EQ(Module1::imgPath, QStringLiteral("/i"));
+    EXPECT_TRUE(Module1::autoSave);
+
+    SettingsStore::saveOptions(false, QStringLiteral("/x"), QStringLiteral("/y"), QStringLiteral("/z"));
+    EXPECT_FALSE(Module1::autoSave);
+    EXPECT_EQ(Module1::imgPath, QStringLiteral("/i")) << "overwrite leaves the running paths";
+
+    Module1::txtPath.clear();
+    SettingsStore::loadSettings();
+    EXPECT_EQ(Module1::txtPath, QStringLiteral("/t"));
+    EXPECT_EQ(Module1::imgPath, QStringLiteral("/i"));
+    EXPECT_EQ(Module1::othPath, QStringLiteral("/o"));
+    EXPECT_FALSE(Module1::autoSave);
+    EXPECT_TRUE(readIni().contains("AutoSave=False"));
+}
+
+// Files that must never stop the program: whatever can be read is used, the rest is default.
+TEST_F(SettingsTest, DamagedFilesLoadWithoutCrashing) {
+    QByteArray junk(1024 * 1024, '\0');
+    quint32 seed = 12345;
+    for (char& c : junk) {
+        seed = seed * 1103515245u + 12345u; // any fixed byte soup will do
+        c = static_cast<char>(seed >> 24);
+    }
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* txtPath; // expected
+    } cases[] = {
+        {"garbage lines", "%%%\n=\n[[[\n]]]\nno equals sign\n[Path]\ntxtPath=/ok\n", "/ok"},
+        {"duplicate keys", "[Path]\ntxtPath=/first\ntxtPath=/second\n", nullptr},
+        {"missing section", "txtPath=/nosection\nAutoSave=True\n", "/opt/zepa/data/text"},
+        {"non-UTF-8 bytes", "[Path]\ntxtPath=/caf\xe9\xff\xfe\n", nullptr},
+        {"1 MB of junk", junk, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir own;
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, own.path());
+        QFile f(own.path() + QStringLiteral("/Zepa超级剪贴板.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        Module1::txtPath.clear();
+        Module1::autoSave = false;
+        SettingsStore::loadSettings();
+        if (c.txtPath) {
+            EXPECT_EQ(Module1::txtPath, QString::fromUtf8(c.txtPath));
+        } else {
+            EXPECT_FALSE(Module1::txtPath.isNull());
+        }
+        EXPECT_EQ(Module1::imgPath, QStringLiteral("/opt/zepa/data/image"));
+        EXPECT_FALSE(Module1::autoSave);
+
+        // The Options dialog can still store over a damaged file.
+        SettingsStore::saveOptions(true, QStringLiteral("/t 新"), QStringLiteral("/i"), QStringLiteral("/o"));
+        Module1::txtPath.clear();
+        Module1::autoSave = false;
+        SettingsStore::loadSettings();
+        EXPECT_EQ(Module1::txtPath, QStringLiteral("/t 新"));
+        EXPECT_TRUE(Module1::autoSave);
+    }
+}
+
+TEST_F(SettingsTest, AStoreThatCannotBeReadOrWrittenIsSkipped) {
+    // A folder where the file should be: neither readable nor writable, whoever runs the test.
+    ASSERT_TRUE(QDir().mkpath(iniPath()));
+    Module1::txtPath = QStringLiteral("unchanged");
+    SettingsStore::loadSettings();
+    EXPECT_EQ(Module1::txtPath, QStringLiteral("/opt/zepa/data/text"));
+
+    EXPECT_FALSE(
+        SettingsStore::write(QStringLiteral("Path"), QStringLiteral("txtPath"), QStringLiteral("/x")));
+    SettingsStore::saveOptions(true, QStringLiteral("/t"), QStringLiteral("/i"), QStringLiteral("/o"));
+    EXPECT_EQ(Module1::txtPath, QStringLiteral("/t")) << "the running values change even when storing fails";
+    EXPECT_TRUE(Module1::autoSave);
+    EXPECT_TRUE(QFileInfo(iniPath()).isDir());
+}
+
+} // namespace

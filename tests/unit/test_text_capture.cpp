@@ -1,0 +1,167 @@
+#include "CaptureFixture.h"
+
+#include "history/ArchivePage.h"
+
+#include <QFile>
+
+using namespace Module1;
+
+namespace {
+QString t(const char* s) {
+    return QString::fromUtf8(s);
+}
+QString numbered(int i) {
+    return QStringLiteral("text %1").arg(i);
+}
+} // namespace
+
+class TextCapture : public CaptureFixture {
+protected:
+    void copyNumbered(int from, int to) {
+        for (int i = from; i <= to; ++i)
+            copyText(numbered(i));
+    }
+};
+
+TEST_F(TextCapture, FirstTextIsListedAs00SelectedShownAndCurrent) {
+    copyText(t("你好 world"));
+    EXPECT_EQ(labels(form->lstTxt), QStringList{t("文本00")});
+    EXPECT_EQ(form->lstTxt->currentRow(), 0);
+    EXPECT_EQ(form->txtMain->text(), t("你好 world"));
+    EXPECT_EQ(txtData[0], t("你好 world"));
+    EXPECT_EQ(form->curTextIdx, 0);
+    EXPECT_EQ(txtCount, 1);
+
+    copyText(t("second"));
+    EXPECT_EQ(labels(form->lstTxt), (QStringList{t("文本00"), t("文本01")}));
+    EXPECT_EQ(form->lstTxt->currentRow(), 1);
+    EXPECT_EQ(form->txtMain->text(), t("second"));
+    EXPECT_EQ(form->curTextIdx, 1);
+}
+
+TEST_F(TextCapture, OnlyARepeatOfTheNewestTextIsDropped) {
+    const QString null; // a read that fails is taken as an empty text
+    const struct {
+        const char* name;
+        QList<QString> copies;
+        QStringList stored;
+    } cases[] = {
+        {"same text twice", {t("A"), t("A")}, {t("A")}},
+        {"A B A", {t("A"), t("B"), t("A")}, {t("A"), t("B"), t("A")}},
+        {"case matters", {t("abc"), t("ABC")}, {t("abc"), t("ABC")}},
+        {"empty after non-empty", {t("x"), t("")}, {t("x"), t("")}},
+        {"failed reads are empty texts", {t("x"), null, null}, {t("x"), t("")}},
+        {"trailing space differs", {t("a"), t("a ")}, {t("a"), t("a ")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetHistories();
+        form->lstTxt->clear();
+        for (const QString& text : c.copies)
+            copyText(text);
+        ASSERT_EQ(txtCount, c.stored.size());
+        EXPECT_EQ(form->lstTxt->count(), c.stored.size());
+        for (int i = 0; i < c.stored.size(); ++i)
+            EXPECT_EQ(txtData[static_cast<size_t>(i)], c.stored[i]);
+    }
+}
+
+TEST_F(TextCapture, AfterEmptyingTheSameTextIsTakenAgain) {
+    copyText(t("A"));
+    form->menuDelAllTxt_Click();
+    ASSERT_EQ(txtCount, 0);
+    copyText(t("A"));
+    EXPECT_EQ(labels(form->lstTxt), QStringList{t("文本00")});
+    EXPECT_EQ(txtData[0], t("A"));
+    EXPECT_EQ(form->txtMain->text(), t("A"));
+}
+
+TEST_F(TextCapture, OverwriteWrapsTo00AndSelectsTheFirstLabel) {
+    copyNumbered(0, 99);
+    EXPECT_EQ(form->lstTxt->item(99)->text(), t("文本99"));
+    EXPECT_EQ(txtData[99], numbered(99));
+    EXPECT_EQ(txtCount, 0);
+    EXPECT_TRUE(filesIn(QStringLiteral("data/text")).isEmpty()) << "overwrite mode archives nothing";
+
+    // Right after the wrap the count is 0, so a repeat of the newest text is taken.
+    copyText(numbered(99));
+    ASSERT_EQ(form->lstTxt->count(), 101);
+    EXPECT_EQ(form->lstTxt->item(100)->text(), t("文本00"));
+    EXPECT_EQ(form->lstTxt->currentRow(), 0);
+    EXPECT_EQ(txtData[0], numbered(99));
+    EXPECT_EQ(form->txtMain->text(), numbered(99));
+    EXPECT_EQ(form->curTextIdx, 0);
+    EXPECT_EQ(txtCount, 1);
+    EXPECT_EQ(txtData[1], numbered(1)) << "the other slots are overwritten only in turn";
+
+    // Many wraps later the next slot is still inside the slots and the list just grows.
+    copyNumbered(1000, 1249);
+    EXPECT_EQ(txtCount, 51);
+    EXPECT_EQ(form->lstTxt->count(), 351);
+    EXPECT_EQ(form->lstTxt->currentRow(), 50);
+    EXPECT_EQ(txtData[50], numbered(1249));
+    EXPECT_TRUE(txtData[100].isEmpty());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(TextCapture, AutoArchiveWritesThePageAndEmptiesTheHistory) {
+    autoSave = true;
+    copyNumbered(0, 98);
+    EXPECT_TRUE(filesIn(QStringLiteral("data/text")).isEmpty()) << "99 texts do not fill the history";
+    copyText(numbered(99));
+
+    ASSERT_EQ(filesIn(QStringLiteral("data/text")), QStringList{fixedStamp() + QStringLiteral(".htm")});
+    QFile page(path(QStringLiteral("data/text/") + fixedStamp() + QStringLiteral(".htm")));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = page.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 103); // header, 100 entries, footer, and nothing after the last CR LF
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(lines[i + 1], numbered(i).toLatin1() + "<br><br>\r");
+    EXPECT_TRUE(lines[102].isEmpty());
+
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(txtCount, 0);
+    EXPECT_EQ(form->lstTxt->count(), 0);
+    EXPECT_TRUE(form->txtMain->text().isEmpty());
+    for (const QString& slot : txtData)
+        EXPECT_TRUE(slot.isEmpty()) << qPrintable(slot);
+
+    // The next text starts again at 00, and the emptied history has no newest text to repeat.
+    copyText(numbered(99));
+    EXPECT_EQ(labels(form->lstTxt), QStringList{t("文本00")});
+    EXPECT_EQ(txtData[0], numbered(99));
+    EXPECT_EQ(txtCount, 1);
+
+    // A second full history in the same second gets a page of its own.
+    copyNumbered(200, 298);
+    EXPECT_EQ(filesIn(QStringLiteral("data/text")),
+              (QStringList{fixedStamp() + QStringLiteral("-2.htm"), fixedStamp() + QStringLiteral(".htm")}));
+}
+
+TEST_F(TextCapture, FailedAutoArchiveIsShownAndTheHistoryWraps) {
+    autoSave = true;
+    txtPath = blockedFolder();
+    copyNumbered(0, 99);
+
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(messages[0].title, t("Zepa超级剪贴板"));
+    EXPECT_TRUE(messages[0].text.startsWith(t("系统错误!"))) << qPrintable(messages[0].text);
+    EXPECT_TRUE(messages[0].text.contains(txtPath)) << qPrintable(messages[0].text);
+    EXPECT_EQ(txtCount, 0);
+    EXPECT_EQ(form->lstTxt->count(), 100) << "nothing was archived, so nothing is emptied";
+    EXPECT_EQ(txtData[99], numbered(99));
+
+    copyText(t("after"));
+    EXPECT_EQ(form->lstTxt->count(), 101);
+    EXPECT_EQ(form->lstTxt->item(100)->text(), t("文本00"));
+    EXPECT_EQ(form->lstTxt->currentRow(), 0);
+    EXPECT_EQ(txtData[0], t("after"));
+    EXPECT_EQ(txtCount, 1);
+
+    // Every later overflow tries again and reports again; the count never leaves the slots.
+    copyNumbered(300, 398);
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_EQ(txtCount, 0);
+    EXPECT_EQ(form->lstTxt->count(), 200);
+}
