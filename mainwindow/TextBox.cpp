@@ -7,13 +7,6 @@
 
 namespace {
 
-// A text document costs a few microseconds per block, so a text of a hundred thousand lines
-// would take about half a second to show. Above this many lines, runs of lines share one block,
-// separated by line separators: it looks and edits the same, and text() reads every separator
-// back as a line feed, at the same character positions.
-constexpr qsizetype kGroupLinesFrom = 10000;
-constexpr int kLinesPerBlock = 16;
-
 // Every line break the document would make (CR LF, CR, LF) becomes one character: a line
 // feed at the end of each group, a line separator inside it.
 QString groupLines(const QString& text) {
@@ -26,7 +19,7 @@ QString groupLines(const QString& text) {
         const QChar c = *src++;
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             if (c == QLatin1Char('\r') && src != end && *src == QLatin1Char('\n')) ++src;
-            if (++inGroup == kLinesPerBlock) {
+            if (++inGroup == TextBox::kLinesPerBlock) {
                 inGroup = 0;
                 *dst++ = QLatin1Char('\n');
             } else {
@@ -97,10 +90,10 @@ void TextBox::setText(const QString& text) {
     const QString cut = withDisplayCuts(text);
     longLine_ = !cut.isNull();
     display_ = longLine_ ? cut : text;
-    const qsizetype lineEnds = display_.count(QLatin1Char('\n'));
-    if (lineEnds + display_.count(QLatin1Char('\r')) >= kGroupLinesFrom) display_ = groupLines(display_);
-    // The cost of putting text in grows with its number of lines: few lines go in at once.
-    loaded_ = lineEnds > kManyLines ? pieceEnd(display_, 0) : display_.size();
+    if (display_.count(QLatin1Char('\n')) + display_.count(QLatin1Char('\r')) >= kGroupLinesFrom)
+        display_ = groupLines(display_);
+    // The cost of putting text in grows with its number of blocks: few blocks go in at once.
+    loaded_ = display_.count(QLatin1Char('\n')) > kManyLines ? pieceEnd(display_, 0) : display_.size();
     ++byCode_;
     if (loading()) {
         setReadOnly(true);

@@ -19,7 +19,12 @@ public:
     // Lines longer than this make the text read-only; it shows them in pieces of kDisplayLine.
     static constexpr qsizetype kLongLine = 20000;
     static constexpr qsizetype kDisplayLine = 10000;
-    // Texts of more lines than this are put in a piece at a time, pieces of about kPiece.
+    // A text document costs a few microseconds per block: from kGroupLinesFrom lines on, runs of
+    // kLinesPerBlock lines share one block, separated by line separators. It looks and edits the
+    // same, and text() reads every separator back as a line feed, at the same positions.
+    static constexpr qsizetype kGroupLinesFrom = 10000;
+    static constexpr int kLinesPerBlock = 16;
+    // Texts of more blocks than this are put in a piece at a time, pieces of about kPiece.
     static constexpr qsizetype kManyLines = 20000;
     static constexpr qsizetype kPiece = 64 * 1024;
     static constexpr int kTurnMs = 30; // pieces put in per turn of the event loop, at most this long

@@ -123,9 +123,10 @@ class Tree:
         except OSError:
             return False
 
-    def wait_idle(self, quiet=0.5, window=0.01, busy_share=0.1, timeout=30.0):
+    def wait_idle(self, quiet=0.5, window=0.05, busy_share=0.2, timeout=30.0):
         """Waits until the tree has used less than busy_share of one core in every window for
-        `quiet` seconds; returns the monotonic time at which the last busy window ended."""
+        `quiet` seconds; returns the monotonic time at which the last busy window ended. A window
+        of 50 ms at a fifth of a core passes over a blinking text cursor, not over real work."""
         start = last_busy = time.monotonic()
         prev = self.run_ns()
         prev_t = start
@@ -412,7 +413,7 @@ def session_big(prog, owner, data):
         before = owner.stats()["done"]
         owner.cmd(f"png {data['pictures'][k]}")
         owner.wait(lambda s: s["done"] > before, 20, step=0.005)
-        prog.tree.wait_idle(quiet=0.06, timeout=20)
+        prog.tree.wait_idle(quiet=0.1, timeout=20)
         if k in (9, PICTURES - 1):
             rss.append(prog.tree.memory()[1])
     prog.tree.wait_idle(quiet=0.5, timeout=30)

@@ -18,15 +18,17 @@ QString manyLines(int count, const QString& lineEnd, bool endsWithBreak) {
 } // namespace
 
 TEST(LargeTexts, ReadBackAndPositionsAsInAPlainTextBox) {
-    const QString mixed = manyLines(6000, QStringLiteral("\r\n"), false) + QStringLiteral("\rlone CR\r") +
-                          manyLines(6000, QStringLiteral("\n"), true) + QString(QChar::LineSeparator) +
-                          QStringLiteral("tail\r");
+    const QString mixed = manyLines(TextBox::kGroupLinesFrom / 2 + 1000, QStringLiteral("\r\n"), false) +
+                          QStringLiteral("\rlone CR\r") +
+                          manyLines(TextBox::kGroupLinesFrom / 2 + 1000, QStringLiteral("\n"), true) +
+                          QString(QChar::LineSeparator) + QStringLiteral("tail\r");
     const struct {
         const char* name;
         QString text;
     } cases[] = {
-        {"LF, ends with a break", manyLines(20000, QStringLiteral("\n"), true)},
-        {"CR LF, no break at the end", manyLines(20000, QStringLiteral("\r\n"), false)},
+        {"LF, ends with a break", manyLines(2 * TextBox::kGroupLinesFrom, QStringLiteral("\n"), true)},
+        {"CR LF, no break at the end",
+         manyLines(2 * TextBox::kGroupLinesFrom, QStringLiteral("\r\n"), false)},
         {"mixed line ends", mixed},
     };
     for (const auto& c : cases) {
@@ -54,7 +56,7 @@ TEST(LargeTexts, ReadBackAndPositionsAsInAPlainTextBox) {
 }
 
 TEST(LargeTexts, ShowingTheSameTextAgainAfterAnEditRestoresIt) {
-    const QString text = manyLines(15000, QStringLiteral("\n"), false);
+    const QString text = manyLines(TextBox::kGroupLinesFrom + 5000, QStringLiteral("\n"), false);
     TextBox box;
     box.setText(text);
     box.finishLoading();

@@ -32,7 +32,7 @@ TEST(TextBoxLargeTexts, ManyLinesGoInPiecesReadOnlyUntilTheLastAndNeverUndoable)
     TextBox box;
     int edits = 0;
     QObject::connect(&box, &TextBox::userEdited, [&edits] { ++edits; });
-    const QString text = manyLines(TextBox::kManyLines + 5000);
+    const QString text = manyLines((TextBox::kManyLines + 5000) * TextBox::kLinesPerBlock);
     box.setText(text);
     ASSERT_TRUE(box.loading());
     EXPECT_TRUE(box.isReadOnly());
@@ -55,7 +55,7 @@ TEST(TextBoxLargeTexts, ManyLinesGoInPiecesReadOnlyUntilTheLastAndNeverUndoable)
 
 TEST(TextBoxLargeTexts, NewTextDuringALoadReplacesItAndFinishingPutsTheRestInAtOnce) {
     TextBox box;
-    box.setText(manyLines(TextBox::kManyLines + 100));
+    box.setText(manyLines((TextBox::kManyLines + 100) * TextBox::kLinesPerBlock));
     ASSERT_TRUE(box.loading());
     box.setText(QStringLiteral("small"));
     EXPECT_FALSE(box.loading());
@@ -63,7 +63,7 @@ TEST(TextBoxLargeTexts, NewTextDuringALoadReplacesItAndFinishingPutsTheRestInAtO
     QApplication::processEvents();
     EXPECT_EQ(box.toPlainText(), QStringLiteral("small"));
 
-    const QString text = manyLines(TextBox::kManyLines + 100);
+    const QString text = manyLines((TextBox::kManyLines + 100) * TextBox::kLinesPerBlock);
     box.setText(text);
     box.finishLoading();
     EXPECT_FALSE(box.loading());
@@ -114,9 +114,11 @@ TEST(TextBoxLargeTexts, UserEditsReachTheSlotWithoutOtherChanges) {
         {"Shift+Return makes a line end", QStringLiteral("ab"),
          [](TextBox* b) { WidgetInput::key(b, Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("\r")); },
          QStringLiteral("ab\n")},
-        {"a many-line text, edited at its end", manyLines(TextBox::kManyLines + 10),
+        {"a many-line text, edited at its end",
+         manyLines((TextBox::kManyLines + 10) * TextBox::kLinesPerBlock),
          [](TextBox* b) { WidgetInput::type(b, QStringLiteral("q")); },
-         QString(manyLines(TextBox::kManyLines + 10)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) +
+         QString(manyLines((TextBox::kManyLines + 10) * TextBox::kLinesPerBlock))
+                 .replace(QStringLiteral("\r\n"), QStringLiteral("\n")) +
              QStringLiteral("q")},
     };
     int position = 0;
