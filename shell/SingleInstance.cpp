@@ -3,20 +3,34 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QThread>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 const QByteArray kShow = QByteArrayLiteral("show\n");
+
+// An abstract socket address: no file to leave behind when a copy is killed.
+socklen_t addressOf(const QString& name, sockaddr_un* addr) {
+    *addr = {};
+    addr->sun_family = AF_UNIX;
+    const QByteArray bytes = name.toUtf8().left(static_cast<qsizetype>(sizeof(addr->sun_path)) - 1);
+    std::copy(bytes.begin(), bytes.end(), addr->sun_path + 1);
+    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + static_cast<size_t>(bytes.size()));
 }
+} // namespace
 
 SingleInstance::SingleInstance(const QString& appFolder, QObject* parent)
     : QObject(parent),
       folder_(QDir(appFolder).canonicalPath().isEmpty() ? appFolder : QDir(appFolder).canonicalPath()) {}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() {
+    delete notifier_;
+    if (listenFd_ >= 0) ::close(listenFd_);
+}
 
 QString SingleInstance::lockPath() const {
     return folder_ + QStringLiteral("/.zepaclip.lock");
@@ -51,36 +65,54 @@ bool SingleInstance::claim() {
 }
 
 bool SingleInstance::askRunningCopy(int waitMs) {
+    sockaddr_un addr;
+    const socklen_t len = addressOf(serverName(), &addr);
     const QDeadlineTimer deadline(waitMs);
-    do {
-        QLocalSocket socket;
-        socket.connectToServer(serverName());
-        if (socket.waitForConnected(500)) {
-            socket.write(kShow);
-            socket.waitForBytesWritten(1000);
-            socket.disconnectFromServer();
-            return true;
+    for (;;) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return false;
+        const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), len) == 0;
+        if (connected) {
+            const bool sent =
+                ::write(fd, kShow.constData(), static_cast<size_t>(kShow.size())) == kShow.size();
+            ::close(fd);
+            return sent;
         }
-        if (deadline.hasExpired()) break;
+        ::close(fd);
+        if (deadline.hasExpired()) return false;
         QThread::msleep(50);
-    } while (!deadline.hasExpired());
-    return false;
+    }
 }
 
 void SingleInstance::listen() {
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    // A socket file left by a killed copy would make listen() fail.
-    QLocalServer::removeServer(serverName());
-    if (!server_->listen(serverName())) return;
-    connect(server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = server_->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            auto take = [this, socket] {
-                if (socket->readAll().contains("show")) emit activationRequested();
-            };
-            connect(socket, &QLocalSocket::readyRead, this, take);
-            if (socket->bytesAvailable() > 0) take();
-        }
-    });
+    sockaddr_un addr;
+    const socklen_t len = addressOf(serverName(), &addr);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return;
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), len) != 0 || ::listen(fd, 4) != 0) {
+        ::close(fd);
+        return;
+    }
+    listenFd_ = fd;
+    notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read);
+    connect(notifier_, &QSocketNotifier::activated, this, &SingleInstance::takeConnection);
+}
+
+void SingleInstance::takeConnection() {
+    for (;;) {
+        const int client = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) return;
+        // Abstract sockets carry no file permissions: only the same user may ask.
+        ucred peer{};
+        socklen_t peerLen = sizeof(peer);
+        const bool sameUser =
+            ::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &peerLen) == 0 && peer.uid == ::getuid();
+        char buffer[16] = {};
+        pollfd p{client, POLLIN, 0};
+        // The asking copy writes at once; a client that sends nothing is not waited for long.
+        const ssize_t n = sameUser && ::poll(&p, 1, 200) > 0 ? ::read(client, buffer, sizeof(buffer) - 1) : 0;
+        ::close(client);
+        if (n > 0 && QByteArray(buffer, static_cast<qsizetype>(n)).contains("show"))
+            emit activationRequested();
+    }
 }

@@ -5,11 +5,11 @@
 #include <QString>
 #include <memory>
 
-class QLocalServer;
+class QSocketNotifier;
 
 // One running copy per application folder: two copies would fill and delete the same image
-// cache. The first copy holds a lock file in the folder and listens on a local socket named
-// after the folder; a later start only asks it to come to the front.
+// cache. The first copy holds a lock file in the folder and listens on a local (abstract Unix)
+// socket named after the folder and the user; a later start only asks it to come to the front.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -33,5 +33,8 @@ private:
 
     QString folder_;
     std::unique_ptr<QLockFile> lock_;
-    QLocalServer* server_ = nullptr;
+    void takeConnection();
+
+    int listenFd_ = -1;
+    QSocketNotifier* notifier_ = nullptr;
 };
