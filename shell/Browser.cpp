@@ -1,7 +1,5 @@
 #include "shell/Browser.h"
 
-#include "shell/WindowsFolder.h"
-
 #include <QProcess>
 #include <QStringList>
 
@@ -15,12 +13,6 @@ StartHook& hook() {
     return h;
 }
 } // namespace
-
-QString windowsFolder() {
-    QString buffer(64, QChar(u'\0'));
-    GetWindowsDirectoryA(buffer, 64);
-    return buffer;
-}
 
 QString browserFolder(const QString& winDir) {
     return winDir.left(3) + QStringLiteral("Program Files\\Internet Explorer\\");

@@ -11,10 +11,6 @@ namespace Shell {
 // The forum's web address, used in its command line and in its failure message.
 inline const QString kForumAddress = QStringLiteral("http://forum.example.org/zepaclip/");
 
-// The Windows folder as the layer reports it, a 64-character text filled up with NULs.
-// Linux has no such folder; the text only gives the drive the browser path starts on.
-QString windowsFolder();
-
 // The drive root (the first three characters of winDir) + "Program Files\Internet Explorer\".
 QString browserFolder(const QString& winDir);
 // browser folder + "IEXPLORE.EXE " + programFolder + "/readme.htm", nothing quoted.

@@ -7,6 +7,15 @@
 #include <QLabel>
 #include <QThread>
 
+namespace {
+// The Windows-folder text as start-up reads it into its 64-character buffer.
+QString startupWinDir() {
+    QString buffer(64, QChar(u'\0'));
+    Shell::GetWindowsDirectoryA(buffer, 64);
+    return buffer;
+}
+} // namespace
+
 using namespace Module1;
 
 namespace {
@@ -47,7 +56,7 @@ TEST(HelpCommandLines, AreBuiltFromTheWindowsDriveAndTheProgramFolderUnquoted) {
 }
 
 TEST(HelpCommandLines, TheWindowsFolderIsA64CharacterTextOnDriveC) {
-    const QString winDir = Shell::windowsFolder();
+    const QString winDir = startupWinDir();
     EXPECT_EQ(winDir.size(), 64);
     EXPECT_TRUE(winDir.startsWith(QStringLiteral("C:\\WINDOWS")));
 }
@@ -75,7 +84,7 @@ TEST_F(BrowserStart, HandsTheArgumentToXdgOpenAsOneArgument) {
     const QString log = installRecorder();
     qputenv("PATH", QFile::encodeName(bin.path()) + ":/usr/bin:/bin");
     const QString folder = QStringLiteral("/tmp/my folder; echo hacked \"q\"");
-    ASSERT_TRUE(Shell::startBrowser(Shell::manualCommandLine(Shell::windowsFolder(), folder)));
+    ASSERT_TRUE(Shell::startBrowser(Shell::manualCommandLine(startupWinDir(), folder)));
     QDeadlineTimer deadline(10000);
     while (!QFile::exists(log) && !deadline.hasExpired())
         QThread::msleep(20);
@@ -87,7 +96,7 @@ TEST_F(BrowserStart, HandsTheArgumentToXdgOpenAsOneArgument) {
 
 TEST_F(BrowserStart, FailsWhenNoDefaultBrowserCanBeStarted) {
     qputenv("PATH", QFile::encodeName(bin.path())); // a folder without xdg-open
-    EXPECT_FALSE(Shell::startBrowser(Shell::forumCommandLine(Shell::windowsFolder())));
+    EXPECT_FALSE(Shell::startBrowser(Shell::forumCommandLine(startupWinDir())));
     // A line that names no browser program cannot be started either.
     installRecorder();
     EXPECT_FALSE(Shell::startBrowser(QStringLiteral("C:\\WINDOWS\\notepad.exe readme.htm")));
@@ -99,7 +108,7 @@ protected:
     bool startSucceeds = true;
     void SetUp() override {
         CommandsFixture::SetUp();
-        Module1::winDir = Shell::windowsFolder(); // as start-up reads it
+        Module1::winDir = startupWinDir(); // as start-up reads it
         Shell::setStartHook([this](const QString& line) {
             started << line;
             return startSucceeds;
