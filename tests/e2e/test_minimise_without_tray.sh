@@ -3,16 +3,24 @@
 # so that the shared one keeps its tray host.
 source "$(dirname "$0")/lib.sh"
 
-# The server picks a free display itself, so no other session's display is ever used.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$ZEPA_TMP/display" >/dev/null 2>&1 &
-own_x=$!
-trap 'cleanup; kill ${own_tray:-} ${own_wm:-} $own_x 2>/dev/null || true' EXIT
-wait_for 10 test -s "$ZEPA_TMP/display" || fail "no private X server"
-export DISPLAY=":$(head -n 1 "$ZEPA_TMP/display")"
-wait_for 10 xdpyinfo || fail "the private X server does not answer"
-openbox >/dev/null 2>&1 &
+# A display of its own, away from the low numbers other sessions use; a server that fails to
+# take the number exits, so a live process means the display is ours.
+own_x=""
+trap 'cleanup; kill ${own_tray:-} ${own_wm:-} ${own_x:-} 2>/dev/null || true' EXIT
+for n in $(shuf -i 300-899 -n 40); do
+  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+  own_x=$!
+  export DISPLAY=":$n"
+  wait_for 10 xdpyinfo && kill -0 "$own_x" 2>/dev/null && break
+  kill "$own_x" 2>/dev/null || true
+  own_x=""
+done
+[ -n "$own_x" ] || fail "no private X server"
+openbox >"$ZEPA_TMP/openbox.log" 2>&1 &
 own_wm=$!
-wait_for 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window' || fail "no window manager"
+wait_for 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "no window manager"
+kill -0 "$own_wm" 2>/dev/null || fail "openbox ended: $(cat "$ZEPA_TMP/openbox.log")"
 
 wm_state() { xprop -id "$ZEPA_WIN" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p'; }
 iconic() { [ "$(wm_state)" = Iconic ]; }
