@@ -1,8 +1,10 @@
+#include "history/ArchiveWriter.h"
+#include "history/ClipHistory.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/frmMain.h"
 #include "settings/RunningSettings.h"
 #include "shell/ClipboardMonitor.h"
-#include "shell/Platform.h"
+#include "shell/FileWriter.h"
 #include "shell/QtClipboard.h"
 #include "shell/SingleInstance.h"
 
@@ -29,10 +31,12 @@ int main(int argc, char* argv[]) {
     if (!instance.claim()) return 0;
 
     QtClipboard clipboard;
-    Shell::setClipboard(&clipboard);
     ClipboardMonitor monitor(&clipboard);
+    FileWriter files;
+    ArchiveWriter archive(files);
+    ClipHistory history(clipboard, archive);
 
-    frmMain form;
+    frmMain form(history);
     QObject::connect(&instance, &SingleInstance::activationRequested, &form, [&form] {
         form.setWindowState(form.windowState() & ~Qt::WindowMinimized);
         form.show();

@@ -4,7 +4,7 @@
 #include "mainwindow/Lifecycle.h"
 #include "mainwindow/PictureBox.h"
 #include "mainwindow/TextBox.h"
-#include "mainwindow/Twips.h"
+#include "shell/Twips.h"
 #include "mainwindow/frmMain.h"
 #include "settings/FileSys.h"
 #include "settings/RunningSettings.h"
