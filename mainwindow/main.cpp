@@ -1,9 +1,11 @@
 #include "mainwindow/Icons.h"
 #include "mainwindow/frmMain.h"
 #include "settings/RunningSettings.h"
+#include "shell/ClipboardChoice.h"
 #include "shell/ClipboardMonitor.h"
+#include "shell/ClipboardPort.h"
+#include "shell/ClipboardReader.h"
 #include "shell/Platform.h"
-#include "shell/QtClipboard.h"
 #include "shell/SingleInstance.h"
 
 #include <QApplication>
@@ -15,6 +17,7 @@ int main(int argc, char* argv[]) {
     // to itself, malloc raises its threshold after the first such buffer is freed and keeps later
     // ones on the heap, where the memory stays with the process once they are freed.
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    Shell::chooseWindowPlatform();
     QApplication app(argc, argv);
     // Qt hands large fills and image conversions to its global thread pool in slices. For the
     // widget areas a capture repaints, waking and waiting for helper threads costs more CPU than
@@ -28,9 +31,9 @@ int main(int argc, char* argv[]) {
     SingleInstance instance(Module1::appFolder);
     if (!instance.claim()) return 0;
 
-    QtClipboard clipboard;
-    Shell::setClipboard(&clipboard);
-    ClipboardMonitor monitor(&clipboard);
+    Shell::ClipboardChoice clipboard = Shell::chooseClipboard();
+    Shell::setClipboard(clipboard.port.get());
+    ClipboardMonitor monitor(clipboard.watching ? clipboard.port.get() : nullptr);
 
     frmMain form;
     QObject::connect(&instance, &SingleInstance::activationRequested, &form, [&form] {
@@ -41,5 +44,6 @@ int main(int argc, char* argv[]) {
     });
     form.Form_Load();
     form.show();
+    if (!clipboard.watching) Shell::explainNoCapture(&form);
     return app.exec();
 }
