@@ -37,15 +37,17 @@ bool WaylandSession::connect() {
 }
 
 void WaylandSession::selectionChanged(wl_proxy* offer, const QStringList& formats) {
-    // A newer selection makes whatever is still being read of the older one worthless.
-    dropJob();
     control_.destroyOffer(atStart_);
     atStart_ = nullptr;
     if (!connected_) {
         atStart_ = offer;
         return;
     }
-    if (!offer) return; // an empty clipboard has nothing to capture
+    // An empty clipboard has nothing to capture. It often follows at once when an owner that
+    // served us ends, so what is being read of its content is still read to the end.
+    if (!offer) return;
+    // A newer content makes whatever is still being read of the older one worthless.
+    dropJob();
     job_ = std::make_unique<Job>();
     job_->offer = offer;
     job_->snapshot.formats = formats;
