@@ -31,7 +31,6 @@ void frmMain::menuAbout_Click() {
                                       "可以浏览、编辑、保存、复制回剪贴板或删除，"
                                       "还能清除网站附加在复制文本中的签名。\n\n"
                                       "剪贴板读取：") +
-                           (reader.isEmpty() ? QStringLiteral("无（此桌面不允许监视剪贴板）")
-                                             : reader),
+                           (reader.isEmpty() ? QStringLiteral("无（此桌面不允许监视剪贴板）") : reader),
                        this);
 }

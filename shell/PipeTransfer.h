@@ -20,9 +20,7 @@ public:
     // Fails the transfer when no byte has moved since `limit` before `now`.
     void checkStall(Clock::time_point now, std::chrono::milliseconds limit);
     // When checkStall() would fail it if nothing moves before.
-    Clock::time_point stallDeadline(std::chrono::milliseconds limit) const {
-        return lastProgress_ + limit;
-    }
+    Clock::time_point stallDeadline(std::chrono::milliseconds limit) const { return lastProgress_ + limit; }
 
 protected:
     explicit PipeTransfer(int fd);

@@ -4,11 +4,10 @@
 
 WaylandClipboard::WaylandClipboard(WaylandClipboardReader* reader, QObject* parent)
     : ClipboardPort(parent), reader_(reader) {
-    connect(reader_, &ClipboardReader::snapshotReady, this,
-            [this](const ClipboardSnapshot& snapshot) {
-                snapshot_ = snapshot;
-                emit changed();
-            });
+    connect(reader_, &ClipboardReader::snapshotReady, this, [this](const ClipboardSnapshot& snapshot) {
+        snapshot_ = snapshot;
+        emit changed();
+    });
 }
 
 QStringList WaylandClipboard::formats() {

@@ -101,7 +101,8 @@ void WaylandClipboardReader::run() {
             if (stopping_) break;
             commands.swap(commands_);
         }
-        for (auto& command : commands) command(session);
+        for (auto& command : commands)
+            command(session);
 
         bool failed = false;
         while (!failed && wl_display_prepare_read(display) != 0)
@@ -119,8 +120,7 @@ void WaylandClipboardReader::run() {
         fds.push_back({displayFd, static_cast<short>(POLLIN | (unsent ? POLLOUT : 0)), 0});
         fds.push_back({wakeFd_, POLLIN, 0});
         session.addPollFds(fds);
-        const int ready =
-            poll(fds.data(), fds.size(), session.pollTimeout(PipeTransfer::Clock::now()));
+        const int ready = poll(fds.data(), fds.size(), session.pollTimeout(PipeTransfer::Clock::now()));
         if (ready < 0 && errno != EINTR) {
             wl_display_cancel_read(display);
             break;
@@ -140,7 +140,8 @@ void WaylandClipboardReader::run() {
         if (session.finished()) break;
     }
     if (const int error = wl_display_get_error(display))
-        std::fprintf(stderr, "zepaclip: the Wayland connection failed (%s); clipboard changes "
-                             "are no longer seen\n",
+        std::fprintf(stderr,
+                     "zepaclip: the Wayland connection failed (%s); clipboard changes "
+                     "are no longer seen\n",
                      std::strerror(error));
 }

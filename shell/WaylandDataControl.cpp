@@ -11,8 +11,7 @@
 // the same.
 static_assert(EXT_DATA_CONTROL_MANAGER_V1_CREATE_DATA_SOURCE ==
               ZWLR_DATA_CONTROL_MANAGER_V1_CREATE_DATA_SOURCE);
-static_assert(EXT_DATA_CONTROL_MANAGER_V1_GET_DATA_DEVICE ==
-              ZWLR_DATA_CONTROL_MANAGER_V1_GET_DATA_DEVICE);
+static_assert(EXT_DATA_CONTROL_MANAGER_V1_GET_DATA_DEVICE == ZWLR_DATA_CONTROL_MANAGER_V1_GET_DATA_DEVICE);
 static_assert(EXT_DATA_CONTROL_MANAGER_V1_DESTROY == ZWLR_DATA_CONTROL_MANAGER_V1_DESTROY);
 static_assert(EXT_DATA_CONTROL_DEVICE_V1_SET_SELECTION == ZWLR_DATA_CONTROL_DEVICE_V1_SET_SELECTION);
 static_assert(EXT_DATA_CONTROL_DEVICE_V1_DESTROY == ZWLR_DATA_CONTROL_DEVICE_V1_DESTROY);
@@ -55,8 +54,7 @@ struct SourceEvents {
 };
 
 template <typename Events> void listen(wl_proxy* proxy, const Events& events, void* data) {
-    wl_proxy_add_listener(proxy, reinterpret_cast<void (**)(void)>(const_cast<Events*>(&events)),
-                          data);
+    wl_proxy_add_listener(proxy, reinterpret_cast<void (**)(void)>(const_cast<Events*>(&events)), data);
 }
 
 // The version we bind: everything we use is in version 1 of both protocols.
@@ -65,7 +63,8 @@ constexpr uint32_t kVersion = 1;
 
 WaylandDataControl::~WaylandDataControl() {
     if (!display_) return;
-    for (auto it = pending_.begin(); it != pending_.end(); ++it) destroyOffer(it.key());
+    for (auto it = pending_.begin(); it != pending_.end(); ++it)
+        destroyOffer(it.key());
     if (primary_) destroyOffer(primary_);
     if (device_)
         wl_proxy_marshal_flags(device_, EXT_DATA_CONTROL_DEVICE_V1_DESTROY, nullptr,
@@ -90,33 +89,29 @@ bool WaylandDataControl::connect(Listener* listener) {
 
     static const Interfaces wlr{&zwlr_data_control_manager_v1_interface,
                                 &zwlr_data_control_device_v1_interface,
-                                &zwlr_data_control_source_v1_interface,
-                                &zwlr_data_control_offer_v1_interface,
+                                &zwlr_data_control_source_v1_interface, &zwlr_data_control_offer_v1_interface,
                                 "wlr-data-control-unstable-v1"};
-    static const Interfaces ext{&ext_data_control_manager_v1_interface,
-                                &ext_data_control_device_v1_interface,
-                                &ext_data_control_source_v1_interface,
-                                &ext_data_control_offer_v1_interface, "ext-data-control-v1"};
+    static const Interfaces ext{&ext_data_control_manager_v1_interface, &ext_data_control_device_v1_interface,
+                                &ext_data_control_source_v1_interface, &ext_data_control_offer_v1_interface,
+                                "ext-data-control-v1"};
     const uint32_t managerName = extName_ ? extName_ : wlrName_;
     interfaces_ = extName_ ? &ext : &wlr;
     if (!managerName || !seatName_) return false;
     protocol_ = QString::fromLatin1(interfaces_->protocol);
 
     auto* registry = reinterpret_cast<wl_registry*>(registry_);
-    manager_ = static_cast<wl_proxy*>(
-        wl_registry_bind(registry, managerName, interfaces_->manager, kVersion));
+    manager_ =
+        static_cast<wl_proxy*>(wl_registry_bind(registry, managerName, interfaces_->manager, kVersion));
     seat_ = static_cast<wl_proxy*>(wl_registry_bind(registry, seatName_, &wl_seat_interface, 1));
     device_ = wl_proxy_marshal_flags(manager_, EXT_DATA_CONTROL_MANAGER_V1_GET_DATA_DEVICE,
                                      interfaces_->device, kVersion, 0, nullptr, seat_);
-    static const DeviceEvents deviceEvents{&onDataOffer, &onSelection, &onFinished,
-                                           &onPrimarySelection};
+    static const DeviceEvents deviceEvents{&onDataOffer, &onSelection, &onFinished, &onPrimarySelection};
     listen(device_, deviceEvents, this);
     // The compositor answers the new device with the current selection.
     return wl_display_roundtrip(display_) >= 0;
 }
 
-void WaylandDataControl::onGlobal(void* data, wl_proxy*, uint32_t name, const char* interface,
-                                  uint32_t) {
+void WaylandDataControl::onGlobal(void* data, wl_proxy*, uint32_t name, const char* interface, uint32_t) {
     auto* self = static_cast<WaylandDataControl*>(data);
     if (std::strcmp(interface, ext_data_control_manager_v1_interface.name) == 0)
         self->extName_ = name;
@@ -159,8 +154,7 @@ void WaylandDataControl::onFinished(void* data, wl_proxy*) {
 }
 
 void WaylandDataControl::onSend(void* data, wl_proxy* source, const char* format, int32_t fd) {
-    static_cast<WaylandDataControl*>(data)->listener_->sendRequested(
-        source, QString::fromUtf8(format), fd);
+    static_cast<WaylandDataControl*>(data)->listener_->sendRequested(source, QString::fromUtf8(format), fd);
 }
 
 void WaylandDataControl::onCancelled(void* data, wl_proxy* source) {
@@ -169,21 +163,20 @@ void WaylandDataControl::onCancelled(void* data, wl_proxy* source) {
 
 void WaylandDataControl::receive(wl_proxy* offer, const QString& format, int fd) {
     // libwayland sends a duplicate of fd; the caller keeps and closes its own.
-    wl_proxy_marshal_flags(offer, EXT_DATA_CONTROL_OFFER_V1_RECEIVE, nullptr,
-                           wl_proxy_get_version(offer), 0, format.toUtf8().constData(), fd);
+    wl_proxy_marshal_flags(offer, EXT_DATA_CONTROL_OFFER_V1_RECEIVE, nullptr, wl_proxy_get_version(offer), 0,
+                           format.toUtf8().constData(), fd);
 }
 
 void WaylandDataControl::destroyOffer(wl_proxy* offer) {
     if (!offer) return;
     if (offer == primary_) primary_ = nullptr;
-    wl_proxy_marshal_flags(offer, EXT_DATA_CONTROL_OFFER_V1_DESTROY, nullptr,
-                           wl_proxy_get_version(offer), WL_MARSHAL_FLAG_DESTROY);
+    wl_proxy_marshal_flags(offer, EXT_DATA_CONTROL_OFFER_V1_DESTROY, nullptr, wl_proxy_get_version(offer),
+                           WL_MARSHAL_FLAG_DESTROY);
 }
 
 wl_proxy* WaylandDataControl::createSource(const QStringList& formats) {
-    wl_proxy* source =
-        wl_proxy_marshal_flags(manager_, EXT_DATA_CONTROL_MANAGER_V1_CREATE_DATA_SOURCE,
-                               interfaces_->source, kVersion, 0, nullptr);
+    wl_proxy* source = wl_proxy_marshal_flags(manager_, EXT_DATA_CONTROL_MANAGER_V1_CREATE_DATA_SOURCE,
+                                              interfaces_->source, kVersion, 0, nullptr);
     static const SourceEvents sourceEvents{&onSend, &onCancelled};
     listen(source, sourceEvents, this);
     for (const QString& f : formats)
@@ -193,8 +186,7 @@ wl_proxy* WaylandDataControl::createSource(const QStringList& formats) {
 }
 
 void WaylandDataControl::setSelection(wl_proxy* source) {
-    wl_proxy_marshal_flags(device_, EXT_DATA_CONTROL_DEVICE_V1_SET_SELECTION, nullptr, kVersion, 0,
-                           source);
+    wl_proxy_marshal_flags(device_, EXT_DATA_CONTROL_DEVICE_V1_SET_SELECTION, nullptr, kVersion, 0, source);
 }
 
 void WaylandDataControl::destroySource(wl_proxy* source) {

@@ -27,7 +27,8 @@ WaylandSession::WaylandSession(Deliver deliver) : deliver_(std::move(deliver)) {
 WaylandSession::~WaylandSession() {
     dropJob();
     control_.destroyOffer(atStart_);
-    for (auto& [source, data] : sources_) control_.destroySource(source);
+    for (auto& [source, data] : sources_)
+        control_.destroySource(source);
 }
 
 bool WaylandSession::connect() {
@@ -53,8 +54,7 @@ void WaylandSession::selectionChanged(wl_proxy* offer, const QStringList& format
     job_->snapshot.formats = formats;
     if (formats.contains(kPasswordHint)) job_->parts.emplace_back(Part::Hint, kPasswordHint);
     job_->snapshot.textFormat = textFormat(formats);
-    if (!job_->snapshot.textFormat.isEmpty())
-        job_->parts.emplace_back(Part::Text, job_->snapshot.textFormat);
+    if (!job_->snapshot.textFormat.isEmpty()) job_->parts.emplace_back(Part::Text, job_->snapshot.textFormat);
     job_->snapshot.imageFormat = ClipboardFormats::bestImageFormat(formats);
     if (!job_->snapshot.imageFormat.isEmpty())
         job_->parts.emplace_back(Part::Image, job_->snapshot.imageFormat);
@@ -79,9 +79,15 @@ void WaylandSession::fetchNext() {
 void WaylandSession::partRead() {
     const QByteArray& data = job_->reader->data();
     switch (job_->parts[job_->next].first) {
-    case Part::Hint: job_->snapshot.passwordHint = data; break;
-    case Part::Text: job_->snapshot.text = data; break;
-    case Part::Image: job_->imageBytes = data; break;
+    case Part::Hint:
+        job_->snapshot.passwordHint = data;
+        break;
+    case Part::Text:
+        job_->snapshot.text = data;
+        break;
+    case Part::Image:
+        job_->imageBytes = data;
+        break;
     }
     job_->reader.reset();
     ++job_->next;
@@ -112,7 +118,8 @@ void WaylandSession::dropJob() {
 
 void WaylandSession::addPollFds(std::vector<pollfd>& fds) const {
     if (job_ && job_->reader) fds.push_back({job_->reader->fd(), POLLIN, 0});
-    for (const auto& w : writers_) fds.push_back({w->fd(), POLLOUT, 0});
+    for (const auto& w : writers_)
+        fds.push_back({w->fd(), POLLOUT, 0});
 }
 
 void WaylandSession::handlePolled(const pollfd* fds, size_t count) {
@@ -129,8 +136,7 @@ void WaylandSession::handlePolled(const pollfd* fds, size_t count) {
         for (auto& w : writers_)
             if (w->fd() == fds[i].fd) w->writeAvailable();
     }
-    std::erase_if(writers_,
-                  [](const auto& w) { return w->state() != PipeTransfer::State::Running; });
+    std::erase_if(writers_, [](const auto& w) { return w->state() != PipeTransfer::State::Running; });
 }
 
 void WaylandSession::checkStalls(PipeTransfer::Clock::time_point now) {
@@ -138,9 +144,9 @@ void WaylandSession::checkStalls(PipeTransfer::Clock::time_point now) {
         job_->reader->checkStall(now, kStallLimit);
         if (job_->reader->state() == PipeTransfer::State::Failed) deliverJob(false);
     }
-    for (auto& w : writers_) w->checkStall(now, kStallLimit);
-    std::erase_if(writers_,
-                  [](const auto& w) { return w->state() != PipeTransfer::State::Running; });
+    for (auto& w : writers_)
+        w->checkStall(now, kStallLimit);
+    std::erase_if(writers_, [](const auto& w) { return w->state() != PipeTransfer::State::Running; });
 }
 
 int WaylandSession::pollTimeout(PipeTransfer::Clock::time_point now) const {
@@ -150,7 +156,8 @@ int WaylandSession::pollTimeout(PipeTransfer::Clock::time_point now) const {
         if (!due || d < *due) due = d;
     };
     if (job_ && job_->reader) consider(*job_->reader);
-    for (const auto& w : writers_) consider(*w);
+    for (const auto& w : writers_)
+        consider(*w);
     if (!due) return -1;
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(*due - now).count();
     return static_cast<int>(std::clamp<long long>(ms, 0, kStallLimit.count()));
@@ -165,8 +172,7 @@ void WaylandSession::sendRequested(wl_proxy* source, const QString& format, int 
     }
     writers_.push_back(std::make_unique<PipeWriter>(fd, data->value(format)));
     writers_.back()->writeAvailable();
-    std::erase_if(writers_,
-                  [](const auto& w) { return w->state() != PipeTransfer::State::Running; });
+    std::erase_if(writers_, [](const auto& w) { return w->state() != PipeTransfer::State::Running; });
 }
 
 void WaylandSession::sourceCancelled(wl_proxy* source) {

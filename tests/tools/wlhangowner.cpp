@@ -16,9 +16,7 @@ public:
     bool cancelled = false;
     std::vector<int> heldOpen; // the pipes we never write to
 
-    void selectionChanged(wl_proxy* offer, const QStringList&) override {
-        control.destroyOffer(offer);
-    }
+    void selectionChanged(wl_proxy* offer, const QStringList&) override { control.destroyOffer(offer); }
     void sendRequested(wl_proxy*, const QString& format, int fd) override {
         heldOpen.push_back(fd);
         std::printf("asked %s\n", qPrintable(format));
