@@ -82,9 +82,10 @@ zepa_start_wayland() {
   chown -R "$ZEPA_TEST_USER" "$APP" "$XDG_CONFIG_HOME"
   as_user "$APP/zepaclip" >"$ZEPA_TMP/stdout.log" 2>"$ZEPA_TMP/stderr.log" &
   ZEPA_WL_PIDS+=($!)
-  ZEPA_RUNUSER_PID=$!
   wait_for 20 has_window "$ZEPA_TITLE" || fail "the main window did not appear: $(tail -n 5 "$ZEPA_TMP/stderr.log")"
-  ZEPA_PID=$(pgrep -P "$ZEPA_RUNUSER_PID")
+  # The program itself, a few processes below this shell (runuser, env): its folder is ours alone.
+  ZEPA_PID=$(pgrep -u "$ZEPA_TEST_USER" -f "^$APP/zepaclip\$")
+  [ -n "$ZEPA_PID" ] || fail "no program process"
 }
 
 # Starts a Wayland-native window and waits until it holds the focus.
