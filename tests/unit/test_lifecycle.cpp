@@ -1,4 +1,5 @@
 #include "FakeClipboard.h"
+#include "Pictures.h"
 #include "history/ArchiveWriter.h"
 #include "history/ClipHistory.h"
 #include "mainwindow/HistoryList.h"
@@ -130,9 +131,7 @@ TEST_F(LifecycleTest, StartUpRunsEveryStepInOrderAndAcquiresEverything) {
 TEST_F(LifecycleTest, ShutdownRunsEveryStepInOrderAndReleasesEverything) {
     form.Form_Load();
     clipboardChange(QStringLiteral("a text"));
-    QImage picture(4, 4, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    clip.offerImage(picture);
+    clip.offerImage(Pictures::solid(Qt::red));
     Shell::sendMessage(&form, Shell::WM_DRAWCLIPBOARD, 0, 0);
     ASSERT_TRUE(QFile::exists(Module1::funCacheFile(QStringLiteral("图像00"))));
     Lifecycle::trace().clear();
@@ -244,7 +243,7 @@ TEST_F(LifecycleTest, StartUpErrorTextCarriesTheMostRecentEarlierFailure) {
         if (c.text.isEmpty()) {
             EXPECT_TRUE(messages.empty());
         } else {
-            ASSERT_EQ(messages.size(), 1u);
+            ASSERT_EQ(messages.size(), 1);
             EXPECT_EQ(messages[0].text, c.text);
         }
         EXPECT_EQ(qApp->styleSheet(), c.skinBytes == kSheet ? QString::fromUtf8(kSheet) : QString());
