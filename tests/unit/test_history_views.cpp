@@ -152,10 +152,9 @@ TEST_F(HistoryViews, TextSelectionShowsSlotsUpTo100AndOnlyMovesTheIndexBeyond) {
         int position;
         const char* shown; // the text box afterwards
     } steps[] = {
-        {3, "slot 3"},   {0, "slot 0"},   {7, "slot 7"},   {99, "slot 99"},
-        {100, ""},       {3, "slot 3"},   {101, "slot 3"}, // no slot: the box keeps its text, the position is
-                                                           // still current
-        {102, "slot 3"}, {99, "slot 99"}, {100, ""},
+        // 101 and 102 have no slot: the box keeps its text, the position is still current.
+        {3, "slot 3"}, {0, "slot 0"},   {7, "slot 7"},   {99, "slot 99"}, {100, ""},
+        {3, "slot 3"}, {101, "slot 3"}, {102, "slot 3"}, {99, "slot 99"}, {100, ""},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.position);
