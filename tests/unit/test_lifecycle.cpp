@@ -1,5 +1,6 @@
 #include "FakeClipboard.h"
 #include "Pictures.h"
+#include "QtWarnings.h"
 #include "history/ArchiveWriter.h"
 #include "history/ClipHistory.h"
 #include "mainwindow/HistoryList.h"
@@ -61,6 +62,10 @@ protected:
         Lifecycle::setFailures({});
         Lifecycle::trace().clear();
         qApp->setStyleSheet(QString());
+        // Start-up shows the tray icon. Where the platform is not X11 (the tests run offscreen) and
+        // offers no tray of its own, Qt's tray watcher asks for a signal only the X11 platform has.
+        QtWarnings::expect(
+            QStringLiteral("No such signal QPlatformNativeInterface::systemTrayWindowChanged"));
     }
     void TearDown() override {
         Shell::setWindowProc(&form, &Shell::defaultWndProc);
