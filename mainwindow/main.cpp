@@ -3,8 +3,8 @@
 #include "settings/RunningSettings.h"
 #include "shell/ClipboardMonitor.h"
 #include "shell/Platform.h"
-#include "shell/QtClipboard.h"
 #include "shell/SingleInstance.h"
+#include "shell/SystemClipboard.h"
 
 #include <QApplication>
 #include <QThreadPool>
@@ -28,9 +28,9 @@ int main(int argc, char* argv[]) {
     SingleInstance instance(Module1::appFolder);
     if (!instance.claim()) return 0;
 
-    QtClipboard clipboard;
-    Shell::setClipboard(&clipboard);
-    ClipboardMonitor monitor(&clipboard);
+    const std::unique_ptr<ClipboardPort> clipboard = openSystemClipboard();
+    Shell::setClipboard(clipboard.get());
+    ClipboardMonitor monitor(clipboard.get());
 
     frmMain form;
     QObject::connect(&instance, &SingleInstance::activationRequested, &form, [&form] {
