@@ -21,6 +21,9 @@ public:
     virtual void putText(const QString& text) = 0;
     virtual void putImage(const QImage& image) = 0;
     virtual void clear() = 0;
+    // Whether changes are read at all. A port that reads only when asked has nothing to stop;
+    // one that reads each change as it comes asks the owners nothing while off.
+    virtual void setWatching(bool on) { Q_UNUSED(on); }
 
 signals:
     // Something else (or we ourselves) changed the clipboard.

@@ -48,3 +48,11 @@ void SnapshotClipboard::putImage(const QImage& image) {
 void SnapshotClipboard::clear() {
     QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
 }
+
+void SnapshotClipboard::setWatching(bool on) {
+    // Started again, the reader ignores what was copied meanwhile, as the switch promises.
+    if (on)
+        reader_->start();
+    else
+        reader_->stop();
+}

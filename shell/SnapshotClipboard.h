@@ -21,6 +21,7 @@ public:
     void putText(const QString& text) override;
     void putImage(const QImage& image) override;
     void clear() override;
+    void setWatching(bool on) override;
 
     // What the owner says about the content being a password; null when it says nothing.
     QByteArray passwordHint() const { return snapshot_.passwordHint; }
