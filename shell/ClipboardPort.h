@@ -5,8 +5,9 @@
 #include <QString>
 #include <QStringList>
 
-// What the rest of the program needs from the system clipboard. The real one wraps QClipboard;
-// tests substitute a double where no desktop is needed.
+// What the rest of the program needs from the system clipboard. The real one answers from a
+// reader's snapshots (or, where no reader starts, asks QClipboard); tests substitute a double
+// where no desktop is needed.
 class ClipboardPort : public QObject {
     Q_OBJECT
 public:
