@@ -12,11 +12,27 @@ SnapshotClipboard::~SnapshotClipboard() {
     reader_->stop();
 }
 
+namespace {
+// A window this far behind has stopped; the oldest changes go first.
+constexpr qsizetype kMaxWaiting = 100;
+} // namespace
+
 void SnapshotClipboard::take(const ClipboardSnapshot& snapshot) {
-    snapshot_ = snapshot;
+    waiting_.append(snapshot);
+    if (waiting_.size() > kMaxWaiting) waiting_.removeFirst();
+    if (!advancing_) advance();
+}
+
+// The next snapshot becomes current once the notice of this one has been handled: that notice is
+// posted during changed(), so the call posted after it runs after it.
+void SnapshotClipboard::advance() {
+    advancing_ = !waiting_.isEmpty();
+    if (!advancing_) return;
+    snapshot_ = waiting_.takeFirst();
     text_ = QString();
     textDecoded_ = false;
     emit changed();
+    QMetaObject::invokeMethod(this, &SnapshotClipboard::advance, Qt::QueuedConnection);
 }
 
 QStringList SnapshotClipboard::formats() {

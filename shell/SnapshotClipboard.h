@@ -3,11 +3,14 @@
 #include "shell/ClipboardPort.h"
 #include "shell/ClipboardReader.h"
 
+#include <QList>
 #include <memory>
 
-// The clipboard as a reader last saw it: questions about the current content are answered from
-// the newest snapshot, without asking the owner again. Putting content on the clipboard and
-// emptying it go through Qt's clipboard, whose copies the reader then sees like any other.
+// The clipboard as a reader saw it: questions about the current content are answered from a
+// snapshot, without asking the owner again. Snapshots become current one at a time, each with its
+// own changed(), so a window that falls behind still captures every change the reader read whole. Putting
+// content on the clipboard and emptying it go through Qt's clipboard, whose copies the reader then sees like
+// any other.
 class SnapshotClipboard : public ClipboardPort {
     Q_OBJECT
 public:
@@ -29,9 +32,12 @@ public:
 
 private:
     void take(const ClipboardSnapshot& snapshot);
+    void advance();
 
     std::unique_ptr<ClipboardReader> reader_;
     ClipboardSnapshot snapshot_;
+    QList<ClipboardSnapshot> waiting_; // read, not yet current
+    bool advancing_ = false;
     // The text decoded once and shared with whoever keeps it; the bytes are let go then.
     QString text_;
     bool textDecoded_ = false;
