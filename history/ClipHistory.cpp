@@ -20,6 +20,12 @@ constexpr qint64 kMaxPixels = 64LL * 1024 * 1024;
 ClipHistory::ClipHistory(ClipboardPort& clipboard, ArchiveWriter& archive, QObject* parent)
     : QObject(parent), clipboard_(clipboard), archive_(archive) {}
 
+void ClipHistory::setMonitoring(bool on) {
+    monitoring_ = on;
+    // A reader that fetches each change as it comes asks the owners nothing while off.
+    clipboard_.setWatching(on);
+}
+
 void ClipHistory::captureChange() {
     const QStringList formats = clipboard_.formats();
     if (ClipboardFormats::offersRichText(formats) || ClipboardFormats::offersPlainText(formats))

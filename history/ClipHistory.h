@@ -34,7 +34,7 @@ public:
 
     // The monitoring switch: while off, clipboard changes are not captured.
     bool monitoring() const { return monitoring_; }
-    void setMonitoring(bool on) { monitoring_ = on; }
+    void setMonitoring(bool on);
 
     // One clipboard change: each history reads its one format once.
     void captureChange();

@@ -2,8 +2,10 @@
 
 #include "shell/MessageBox.h"
 #include "shell/QtClipboard.h"
+#include "shell/SnapshotClipboard.h"
 #include "shell/WaylandClipboard.h"
 #include "shell/WaylandClipboardReader.h"
+#include "shell/X11ClipboardReader.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -30,12 +32,23 @@ ClipboardChoice chooseClipboard() {
         choice.readerName = wayland->name();
         choice.reader = std::move(wayland);
         choice.watching = true;
+    } else if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // X11, or XWayland on a compositor without data control: our own reader on its own
+        // connection; Qt's clipboard only where that reader cannot start.
+        auto x11 = std::make_unique<X11ClipboardReader>();
+        choice.readerName = x11->name();
+        choice.watching = true;
+        if (x11->start()) {
+            choice.port = std::make_unique<SnapshotClipboard>(std::move(x11));
+        } else {
+            std::fprintf(stderr, "zepaclip: reading the clipboard through Qt (%s)\n",
+                         qPrintable(x11->error()));
+            choice.port = std::make_unique<QtClipboard>();
+        }
     } else {
-        // Qt's own clipboard; on a native Wayland window it would see changes only while the
-        // window has the focus, so it watches only on X11.
+        // A native Wayland window without data control: Qt's clipboard would see changes only
+        // while the window has the focus, so nothing watches.
         choice.port = std::make_unique<QtClipboard>();
-        choice.watching = QGuiApplication::platformName() == QLatin1String("xcb");
-        if (choice.watching) choice.readerName = QStringLiteral("X11");
     }
     if (!choice.watching)
         std::fprintf(stderr, "zepaclip: this desktop lets no program watch the clipboard; copies "

@@ -5,8 +5,9 @@
 #include <QString>
 #include <QStringList>
 
-// What the rest of the program needs from the system clipboard. The real one wraps QClipboard;
-// tests substitute a double where no desktop is needed.
+// What the rest of the program needs from the system clipboard. The real one answers from a
+// reader's snapshots (or, where no reader starts, asks QClipboard); tests substitute a double
+// where no desktop is needed.
 class ClipboardPort : public QObject {
     Q_OBJECT
 public:
@@ -21,6 +22,9 @@ public:
     virtual void putText(const QString& text) = 0;
     virtual void putImage(const QImage& image) = 0;
     virtual void clear() = 0;
+    // Whether changes are read at all. A port that reads only when asked has nothing to stop;
+    // one that reads each change as it comes asks the owners nothing while off.
+    virtual void setWatching(bool on) { Q_UNUSED(on); }
 
 signals:
     // Something else (or we ourselves) changed the clipboard.

@@ -34,3 +34,7 @@ void WaylandClipboard::putImage(const QImage& image) {
 void WaylandClipboard::clear() {
     reader_->clear();
 }
+
+void WaylandClipboard::setWatching(bool on) {
+    reader_->setWatching(on);
+}

@@ -19,6 +19,7 @@ public:
     void putText(const QString& text) override;
     void putImage(const QImage& image) override;
     void clear() override;
+    void setWatching(bool on) override;
 
 private:
     WaylandClipboardReader* reader_;

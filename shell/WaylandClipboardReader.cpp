@@ -79,6 +79,10 @@ void WaylandClipboardReader::putImage(const QImage& image) {
     post([image](WaylandSession& s) { s.putImage(image); });
 }
 
+void WaylandClipboardReader::setWatching(bool on) {
+    post([on](WaylandSession& s) { s.setWatching(on); });
+}
+
 void WaylandClipboardReader::clear() {
     post([](WaylandSession& s) { s.clear(); });
 }

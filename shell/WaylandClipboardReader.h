@@ -24,6 +24,8 @@ public:
 
     bool start() override;
     void stop() override;
+    // Monitoring off: changes are let go without asking their owners anything.
+    void setWatching(bool on);
     QString name() const override;
     // The protocol in use, "ext-data-control-v1" or "wlr-data-control-unstable-v1".
     QString protocol() const { return protocol_; }

@@ -47,6 +47,10 @@ void WaylandSession::selectionChanged(wl_proxy* offer, const QStringList& format
     // An empty clipboard has nothing to capture. It often follows at once when an owner that
     // served us ends, so what is being read of its content is still read to the end.
     if (!offer) return;
+    if (!watching_) {
+        control_.destroyOffer(offer);
+        return;
+    }
     // A newer content makes whatever is still being read of the older one worthless.
     dropJob();
     job_ = std::make_unique<Job>();
@@ -59,6 +63,11 @@ void WaylandSession::selectionChanged(wl_proxy* offer, const QStringList& format
     if (!job_->snapshot.imageFormat.isEmpty())
         job_->parts.emplace_back(Part::Image, job_->snapshot.imageFormat);
     fetchNext();
+}
+
+void WaylandSession::setWatching(bool on) {
+    watching_ = on;
+    if (!on) dropJob();
 }
 
 void WaylandSession::fetchNext() {

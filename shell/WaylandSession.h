@@ -28,6 +28,8 @@ public:
     bool connect();
     WaylandDataControl& control() { return control_; }
     bool finished() const { return finished_; }
+    // While off, new selections are let go unread (monitoring switched off).
+    void setWatching(bool on);
 
     // The pipes in flight, to poll; then what polling found, and the clock for time limits.
     void addPollFds(std::vector<pollfd>& fds) const;
@@ -71,4 +73,5 @@ private:
     std::unique_ptr<Job> job_;
     std::unordered_map<wl_proxy*, std::shared_ptr<const SourceData>> sources_;
     std::vector<std::unique_ptr<PipeWriter>> writers_;
+    bool watching_ = true;
 };
