@@ -10,7 +10,6 @@ namespace {
 QString t(const char* s) {
     return QString::fromUtf8(s);
 }
-
 } // namespace
 
 // Records what the status line said while each history read the clipboard.
