@@ -96,9 +96,7 @@ TEST_F(SnapshotCapture, UnreadableContentCountsAsAFailedRead) {
 }
 
 TEST_F(SnapshotCapture, TheMonitoringSwitchStopsTheReader) {
-    ASSERT_FALSE(reader->running);
-    port->setWatching(true);
-    EXPECT_TRUE(reader->running);
+    EXPECT_TRUE(reader->running) << "the window starts with monitoring on";
     window->menuDetectClpBd_Click();
     EXPECT_FALSE(reader->running) << "Ctrl+R off stops the reader";
     window->menuDetectClpBd_Click();
