@@ -13,11 +13,11 @@ echo "== formatting"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 echo "== build"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEPA_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build build -j"$jobs"
 
 echo "== sanitizer build"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZEPA_SANITIZE=ON "${launcher[@]}" >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZEPA_SANITIZE=ON -DZEPA_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build build-asan -j"$jobs" --target unit_tests
 
 # A private X server with a window manager and a notification area for the end-to-end tests.
