@@ -24,16 +24,19 @@ for lib in libqt6widgets6 libqt6gui6 libqt6core6 libc6; do
 done
 
 apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=120 -y -q "$@"; }
-package_removed=false
+package_removed=true
 remove_package() {
-  $package_removed || apt_get remove zepaclip >"$ZEPA_TMP/remove.log" 2>&1 || true
+  $package_removed && return 0
+  [ -n "$ZEPA_PID" ] && kill -KILL "$ZEPA_PID" 2>/dev/null || true
+  apt_get remove zepaclip >/dev/null 2>&1 || true
   package_removed=true
 }
-trap 'installed_cleanup; remove_package' EXIT
+# The package goes first: the cleanup of the test removes its folder.
+trap 'remove_package; installed_cleanup' EXIT
 
+package_removed=false
 apt_get install --no-install-recommends "$deb" >"$ZEPA_TMP/install.log" 2>&1 ||
   fail "apt-get install failed: $(tail -n 5 "$ZEPA_TMP/install.log")"
-package_removed=false
 mapfile -t files < <(dpkg-query -L zepaclip)
 [ -x /usr/bin/zepaclip ] || fail "/usr/bin/zepaclip is not installed"
 desktop-file-validate /usr/share/applications/zepaclip.desktop || fail "desktop-file-validate"
