@@ -1,6 +1,6 @@
 #include "dialogs/DialogWindow.h"
 
-#include "mainwindow/Twips.h"
+#include "shell/Twips.h"
 
 #include <QDialog>
 #include <QGuiApplication>

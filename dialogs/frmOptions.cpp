@@ -1,9 +1,9 @@
 #include "dialogs/frmOptions.h"
 
 #include "dialogs/DialogWindow.h"
-#include "mainwindow/Twips.h"
 #include "settings/RunningSettings.h"
 #include "settings/SettingsStore.h"
+#include "shell/Twips.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "dialogs/ChoiceBox.h"
 #include "dialogs/DialogWindow.h"
 #include "dialogs/TextLook.h"
-#include "mainwindow/Twips.h"
+#include "shell/Twips.h"
 
 #include <QFontDatabase>
 #include <QGroupBox>

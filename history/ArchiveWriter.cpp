@@ -1,30 +1,55 @@
 #include "history/ArchiveWriter.h"
 
 #include "history/ArchivePage.h"
-#include "history/ClipHistory.h"
 #include "settings/RunningSettings.h"
-#include "shell/MessageBox.h"
+#include "shell/FileWriter.h"
 #include "shell/Platform.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
-namespace Module1 {
+using namespace Module1;
 
-namespace {
 // Creates a missing folder; an empty setting never means the filesystem root.
-bool prepareFolder(const QString& folder, QString* error) {
+bool ArchiveWriter::prepareFolder(const QString& folder, QString* error) {
     if (folder.isEmpty()) {
         *error = QStringLiteral("未设置存放文件夹");
         return false;
     }
-    if (QFileInfo(folder).isDir()) return true;
-    if (QDir().mkpath(folder)) return true;
+    if (files_.makeFolder(folder, nullptr)) return true;
     *error = QStringLiteral("无法创建文件夹“%1”").arg(QDir::toNativeSeparators(folder));
     return false;
 }
-} // namespace
+
+QString ArchiveWriter::funSaveTxt(const TextSlots& texts, const QList<int>& order, const QString& folder) {
+    const QString dir = resolveFolder(folder);
+    QString error;
+    if (!prepareFolder(dir, &error)) return QStringLiteral("文本数据无法保存：%1。").arg(error);
+    const QString path = funFreeName(dir, funTimeStamp(), QStringLiteral(".htm"));
+    if (files_.writeFile(path, ArchivePage::build(texts, order), FileWriter::Mode::New, &error)) return {};
+    return QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), error);
+}
+
+QStringList ArchiveWriter::funSaveImg(const QList<int>& numbers, const QString& folder) {
+    if (numbers.isEmpty()) return {};
+    const QString dir = resolveFolder(folder);
+    QString error;
+    // A folder that cannot be used fails every copy alike: one message, not one per picture.
+    if (!prepareFolder(dir, &error))
+        return {QStringLiteral("%1 张图片无法保存：%2。").arg(numbers.size()).arg(error)};
+    QStringList failures;
+    for (int number : numbers) {
+        const QString source = funCacheFile(funImgLabel(number));
+        const QString target =
+            funFreeName(dir, funTimeStamp() + QString::number(number), QStringLiteral(".bmp"));
+        if (files_.copyFile(source, target, FileWriter::Mode::New, &error)) continue;
+        failures << QStringLiteral("无法把图片“%1”复制为“%2”：%3")
+                        .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target), error);
+    }
+    return failures;
+}
+
+namespace Module1 {
 
 QList<int> funRange(int first, int last) {
     QList<int> order;
@@ -44,63 +69,9 @@ QString funTimeStamp() {
 
 QString funFreeName(const QString& folder, const QString& base, const QString& ext) {
     QString name = folder + QLatin1Char('/') + base + ext;
-    for (int n = 2; QFileInfo::exists(name); ++n)
+    for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
         name = folder + QLatin1Char('/') + base + QStringLiteral("-%1").arg(n) + ext;
     return name;
-}
-
-void funShowErr(const QString& description) {
-    Shell::showMessage(QMessageBox::Critical, QStringLiteral("系统错误!") + description);
-}
-
-bool funSaveTxt(qint16 first, qint16 last, const QString& folder) {
-    return funSaveTxtSlots(funRange(first, last), folder);
-}
-
-bool funSaveTxtSlots(const QList<int>& order, const QString& folder) {
-    const QString dir = resolveFolder(folder);
-    QString error;
-    if (!prepareFolder(dir, &error)) {
-        funShowErr(QStringLiteral("文本数据无法保存：%1。").arg(error));
-        return false;
-    }
-    const QString path = funFreeName(dir, funTimeStamp(), QStringLiteral(".htm"));
-    // Written to a temporary name and renamed when whole: a full disk leaves no broken page.
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        const QByteArray page = ArchivePage::build(txtData, order);
-        if (file.write(page) == page.size() && file.commit()) return true;
-    }
-    error = file.errorString();
-    file.cancelWriting();
-    funShowErr(QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), error));
-    return false;
-}
-
-bool funSaveImg(qint16 first, qint16 last, const QString& folder) {
-    return funSaveImgNumbers(funRange(first, last), folder);
-}
-
-bool funSaveImgNumbers(const QList<int>& order, const QString& folder) {
-    if (order.isEmpty()) return true;
-    const QString dir = resolveFolder(folder);
-    QString error;
-    // A folder that cannot be used fails every copy alike: one message, not one per picture.
-    if (!prepareFolder(dir, &error)) {
-        funShowErr(QStringLiteral("%1 张图片无法保存：%2。").arg(order.size()).arg(error));
-        return false;
-    }
-    bool all = true;
-    for (int number : order) {
-        const QString source = funCacheFile(funImgLabel(number));
-        const QString target =
-            funFreeName(dir, funTimeStamp() + QString::number(number), QStringLiteral(".bmp"));
-        if (Shell::copyFileNew(source, target, &error)) continue;
-        all = false;
-        funShowErr(QStringLiteral("无法把图片“%1”复制为“%2”：%3")
-                       .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target), error));
-    }
-    return all;
 }
 
 } // namespace Module1

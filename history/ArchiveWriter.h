@@ -1,28 +1,43 @@
 #pragma once
 
+#include "history/EntryLabels.h"
+
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <array>
 
-// Puts history entries on disk: a range of text slots as one .htm page, a range of pictures as
-// one .bmp copy each. Both tell whether everything was written, so callers that delete
-// afterwards can refuse to.
+class FileWriter;
+
+using TextSlots = std::array<QString, Module1::kSlotCount>;
+
+// Puts history entries on disk: texts as one .htm page, pictures as one .bmp copy each of their
+// cache files. It shows nothing: each save returns what failed, for the caller to tell.
+class ArchiveWriter {
+public:
+    explicit ArchiveWriter(FileWriter& files) : files_(files) {}
+
+    FileWriter& files() { return files_; }
+
+    // One page of the given slots, in this order. Empty when the page was written whole, else
+    // the description for the error box.
+    QString funSaveTxt(const TextSlots& texts, const QList<int>& order, const QString& folder);
+    // One copy per picture number, in this order. The descriptions of what failed: one per failed
+    // copy, or one for all when the folder cannot be used; empty when every copy was made.
+    QStringList funSaveImg(const QList<int>& numbers, const QString& folder);
+
+private:
+    bool prepareFolder(const QString& folder, QString* error);
+
+    FileWriter& files_;
+};
+
 namespace Module1 {
-
-bool funSaveTxt(qint16 first, qint16 last, const QString& folder);
-bool funSaveImg(qint16 first, qint16 last, const QString& folder);
-
-// The same for slots or numbers in a given order (oldest first after a wrap).
-bool funSaveTxtSlots(const QList<int>& order, const QString& folder);
-bool funSaveImgNumbers(const QList<int>& order, const QString& folder);
 
 // first..last, or the empty list when first > last.
 QList<int> funRange(int first, int last);
 // The order "save all" archives a history in: count..99 then 0..count-1 after a wrap.
 QList<int> funHistoryOrder(qint16 count, bool wrapped);
-
-// "系统错误!" followed by the description, critical icon, OK only.
-void funShowErr(const QString& description);
-
 // The 14-digit local time stamp: 20100717153045.
 QString funTimeStamp();
 // folder/base.ext, or the first free folder/base-2.ext, base-3.ext, ... when that is taken.

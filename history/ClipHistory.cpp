@@ -1,83 +1,46 @@
 #include "history/ClipHistory.h"
 
-#include "history/ArchiveWriter.h"
-#include "history/HistoryClearing.h"
-#include "mainwindow/HistoryList.h"
-#include "mainwindow/PictureBox.h"
+#include "settings/FileSys.h"
 #include "settings/RunningSettings.h"
 #include "shell/ClipboardPort.h"
+#include "shell/FileWriter.h"
 #include "shell/Platform.h"
 
-#include "mainwindow/TextBox.h"
-#include <QDir>
-#include <QImageWriter>
+#include <QFile>
+#include <QImageReader>
 #include <QPainter>
-#include <limits>
 
-namespace Module1 {
-
-std::array<QString, kSlotCount> txtData;
-qint16 txtCount = 0;
-qint16 imgCount = 0;
-bool txtWrapped = false;
-bool imgWrapped = false;
+using namespace Module1;
 
 namespace {
-QString label(const char* prefix, int number) {
-    return QString::fromUtf8(prefix) + QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
-}
+// Pictures of more pixels than this are not loaded: 256 MB at 32 bits a pixel.
+constexpr qint64 kMaxPixels = 64LL * 1024 * 1024;
 } // namespace
 
-QString funTxtLabel(int number) {
-    return label("文本", number);
-}
-QString funImgLabel(int number) {
-    return label("图像", number);
+ClipHistory::ClipHistory(ClipboardPort& clipboard, ArchiveWriter& archive, QObject* parent)
+    : QObject(parent), clipboard_(clipboard), archive_(archive) {}
+
+void ClipHistory::captureChange() {
+    const QStringList formats = clipboard_.formats();
+    if (ClipboardFormats::offersRichText(formats) || ClipboardFormats::offersPlainText(formats))
+        funAddTxt(*this);
+    if (ClipboardFormats::offersImage(formats)) funAddImg(*this);
+    if (ClipboardFormats::offersFileList(formats)) Shell::processPendingEvents();
 }
 
-QString funCacheFile(const QString& label) {
-    return imageCacheFolder() + label + QStringLiteral(".bmp");
-}
-
-qint16 funPosition(int row) {
-    if (row > std::numeric_limits<qint16>::max()) return std::numeric_limits<qint16>::max();
-    if (row < std::numeric_limits<qint16>::min()) return -1;
-    return static_cast<qint16>(row);
-}
-
-void funAddTxt(HistoryList& list, TextBox& textBox) {
-    ClipboardPort* cb = Shell::clipboard();
+void ClipHistory::addText(const QString& text) {
     // A text that cannot be read is taken as an empty text.
-    const QString text = cb ? cb->readText() : QString();
     const QString stored = text.isNull() ? QStringLiteral("") : text;
+    if (txt_.count > 0 && txt_.count <= kSlotCount && stored == txtData_[txt_.count - 1]) return;
+    if (txt_.count < 0 || txt_.count >= kSlotCount) txt_.count = 0; // never write past the slots
 
-    if (txtCount > 0 && txtCount <= kSlotCount && stored == txtData[txtCount - 1]) return;
-    if (txtCount < 0 || txtCount >= kSlotCount) txtCount = 0; // never write past the slots
-
-    txtData[txtCount] = stored;
-    textBox.setText(stored);
-    list.addItem(funTxtLabel(txtCount));
-    list.selectPosition(txtCount);
-    ++txtCount;
-
-    if (txtCount > kHistorySize - 1) {
-        if (autoSave) {
-            // The count goes back first, so a capture made while an error box is open stays
-            // inside the slots.
-            txtCount = 0;
-            if (funSaveTxt(0, kHistorySize - 1, txtPath)) {
-                txtCount = kHistorySize; // funEmptyTexts empties the slots below the count: all 100
-                funEmptyTexts(list, textBox);
-                return;
-            }
-        } else {
-            txtCount = txtCount % kHistorySize;
-        }
-        txtWrapped = true;
-    }
+    txtData_[txt_.count] = stored;
+    const int number = txt_.count++;
+    emit textAdded(number, txt_.positions++);
+    overflow(Kind::Texts, txt_);
 }
 
-QImage funFlattenPicture(const QImage& picture) {
+QImage ClipHistory::flatten(const QImage& picture) {
     if (!picture.hasAlphaChannel()) return picture;
     QImage flat(picture.size(), QImage::Format_RGB32);
     flat.setDevicePixelRatio(picture.devicePixelRatio());
@@ -87,50 +50,111 @@ QImage funFlattenPicture(const QImage& picture) {
     return flat;
 }
 
-void funAddImg(HistoryList& list, PictureBox& picBox) {
-    ClipboardPort* cb = Shell::clipboard();
-    const QImage picture = cb ? cb->readImage() : QImage();
+void ClipHistory::addPicture(const QImage& picture) {
+    if (img_.count < 0 || img_.count > kHistorySize) img_.count = 0;
+    const int number = img_.count;
+    shown_ = flatten(picture);
+    shownNumber_ = number;
+    const QString file = funCacheFile(funImgLabel(number));
+    FileWriter& files = archive_.files();
+    // Never leave an older picture under this label: a failed write removes it.
+    if (!files.makeFolder(imageCacheFolder(), nullptr) ||
+        !files.writeImage(file, shown_, FileWriter::Mode::Replace, nullptr))
+        QFile::remove(file);
+    ++img_.count;
+    emit pictureAdded(number, img_.positions++);
+    overflow(Kind::Pictures, img_);
+}
+
+void ClipHistory::overflow(Kind kind, Counter& counter) {
+    if (counter.count <= kHistorySize - 1) return;
+    if (!autoSave) {
+        counter.count = counter.count % kHistorySize;
+        counter.wrapped = true;
+        return;
+    }
+    // The count goes back first, so a capture made while an error box is open stays inside the
+    // slots.
+    counter.count = 0;
+    QStringList errors;
+    if (kind == Kind::Texts) {
+        const QString error = saveTexts(funRange(0, kHistorySize - 1), txtPath);
+        if (!error.isEmpty()) errors << error;
+    } else {
+        errors = savePictures(funRange(0, kHistorySize - 1), imgPath);
+    }
+    if (errors.isEmpty()) {
+        if (kind == Kind::Texts) {
+            counter.count = kHistorySize; // emptying clears the slots below the count: all 100
+            emptyTexts();
+        } else {
+            emptyPictures();
+        }
+        return;
+    }
+    emit archiveFailed(kind, errors);
+    counter.wrapped = true;
+}
+
+QString ClipHistory::text(int slot) const {
+    if (slot < 0 || slot >= kSlotCount) return {};
+    return txtData_[static_cast<size_t>(slot)];
+}
+
+void ClipHistory::setText(int slot, const QString& text) {
+    if (slot >= 0 && slot < kSlotCount) txtData_[static_cast<size_t>(slot)] = text;
+}
+
+QImage ClipHistory::picture(int number) const {
+    if (number == shownNumber_ && !shown_.isNull()) return shown_;
+    QImageReader reader(funCacheFile(funImgLabel(number)));
+    // Judge the size from the header before decoding: a few bytes can announce a picture whose
+    // pixels would take gigabytes. Qt's reader has a limit of its own, but that one is a
+    // process-wide setting anybody may raise.
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > kMaxPixels) return {};
+    QImage image;
+    if (!reader.read(&image)) return {};
+    return image;
+}
+
+QString ClipHistory::saveTexts(const QList<int>& order, const QString& folder) {
+    return archive_.funSaveTxt(txtData_, order, folder);
+}
+
+QStringList ClipHistory::savePictures(const QList<int>& numbers, const QString& folder) {
+    return archive_.funSaveImg(numbers, folder);
+}
+
+void ClipHistory::emptyTexts() {
+    for (int i = 0; i < txt_.count; ++i)
+        if (i >= 0 && i < kSlotCount) txtData_[static_cast<size_t>(i)].clear();
+    txt_ = Counter{};
+    emit emptied(Kind::Texts);
+}
+
+void ClipHistory::emptyPictures() {
+    img_ = Counter{};
+    shownNumber_ = -1;
+    shown_ = QImage();
+    emit emptied(Kind::Pictures);
+}
+
+void ClipHistory::deleteCachedPictures(const FileSys* fileSys) {
+    if (fileSys) fileSys->DeleteFile(imageCacheFolder() + QStringLiteral("*.bmp"));
+}
+
+namespace Module1 {
+
+void funAddTxt(ClipHistory& history) {
+    history.addText(history.clipboard().readText());
+}
+
+void funAddImg(ClipHistory& history) {
+    const QImage picture = history.clipboard().readImage();
     // Data that does not decode is no picture: nothing to number, nothing to cache.
     if (picture.isNull()) return;
-    funAddImgPicture(list, picBox, picture);
-}
-
-void funAddImgPicture(HistoryList& list, PictureBox& picBox, const QImage& picture) {
-    if (imgCount < 0 || imgCount > kHistorySize) imgCount = 0;
-    picBox.setPicture(funFlattenPicture(picture));
-    const QString name = funImgLabel(imgCount);
-    list.addItem(name);
-
-    const QString file = funCacheFile(name);
-    QDir().mkpath(imageCacheFolder());
-    if (QImageWriter(file, "bmp").write(picBox.picture()))
-        picBox.noteSaved(file); // its selection handling need not read back what was just written
-    else
-        QFile::remove(file); // never leave an older picture under this label
-
-    list.selectPosition(imgCount);
-    ++imgCount;
-
-    if (imgCount > kHistorySize - 1) {
-        if (autoSave) {
-            imgCount = 0;
-            if (funSaveImg(0, kHistorySize - 1, imgPath)) {
-                funEmptyPictures(list, picBox);
-                return;
-            }
-        } else {
-            imgCount = imgCount % kHistorySize;
-        }
-        imgWrapped = true;
-    }
-}
-
-void resetHistories() {
-    txtData.fill(QString());
-    txtCount = 0;
-    imgCount = 0;
-    txtWrapped = false;
-    imgWrapped = false;
+    history.addPicture(picture);
 }
 
 } // namespace Module1

@@ -5,7 +5,8 @@
 #include "mainwindow/PictureBox.h"
 #include "mainwindow/TextBox.h"
 #include "mainwindow/ToolBar.h"
-#include "mainwindow/Twips.h"
+#include "settings/FileSys.h"
+#include "shell/Twips.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -55,7 +56,7 @@ QAction* addCheckItem(QMenu* menu, const char* objectName, const char* caption, 
 }
 } // namespace
 
-frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
+frmMain::frmMain(ClipHistory& history, QWidget* parent) : QMainWindow(parent), history(history) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Zepa剪贴板2.2版"));
     setWindowIcon(Icons::program()); // also the notification-area icon
@@ -64,6 +65,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     createControls();
     createMenus();
     connectHandlers();
+    connectHistory();
 }
 
 frmMain::~frmMain() = default;

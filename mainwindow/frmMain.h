@@ -1,8 +1,15 @@
 #pragma once
 
+#include "shell/TrayIcon.h"
+#include "shell/WindowHook.h"
+
+#include <QList>
 #include <QMainWindow>
 #include <array>
+#include <memory>
 
+class ClipHistory;
+class FileSys;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -14,13 +21,16 @@ class StretchView;
 class ToolBarStrip;
 class ToolIcon;
 
-// The main window: its controls, menus and handlers. The work behind the handlers lives in the
-// history, settings and shell units; the handlers stay thin.
+// The main window: its controls, menus and handlers. It shows the history model it is given and
+// renders what the model announces; the work behind the handlers lives in the history, settings
+// and shell units, and the handlers stay thin.
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frmMain(QWidget* parent = nullptr);
+    explicit frmMain(ClipHistory& history, QWidget* parent = nullptr);
     ~frmMain() override;
+
+    ClipHistory& history;
 
     // Controls, by their design names.
     QWidget* client = nullptr; // the form's client area; design geometry is relative to it
@@ -76,6 +86,19 @@ public:
 
     qint16 curTextIdx = 0;  // list position of the text on show; target of write-backs
     qint16 lastToolIdx = 0; // toolbar icon highlighted last
+
+    // What start-up acquires and shutdown releases.
+    TrayIcon tray;
+    std::unique_ptr<FileSys> fileSys;
+    QString winDir;                           // the Windows folder as read at start-up
+    Shell::WindowHandle nextViewer = nullptr; // X11 has no viewer chain: stays null
+    Shell::WndProc prevWndProc = nullptr;
+
+    // The entry number each list position stands for (after a wrap, labels repeat).
+    QList<int> txtNumbers;
+    QList<int> imgNumbers;
+    // The picture number the position of lstImg stands for, -1 when none.
+    int imgNumberAt(int position) const;
 
     // Status line.
     void setTip(const QString& text);
@@ -141,6 +164,18 @@ private:
     void createControls();
     void createMenus();
     void connectHandlers();
+    void connectHistory();
+
+    // What the history announces.
+    void onTextAdded(int number, int position);
+    void onPictureAdded(int number, int position);
+    void onEmptied(int kind);
+    void onArchiveFailed(const QStringList& errors);
 
     bool unloaded_ = false;
 };
+
+namespace Module1 {
+// The window procedure that replaces the main window's: clipboard changes and tray clicks.
+qintptr funWndProc(Shell::WindowHandle hwnd, quint32 msg, quintptr wParam, qintptr lParam);
+} // namespace Module1

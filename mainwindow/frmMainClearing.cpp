@@ -1,14 +1,13 @@
-#include "history/HistoryClearing.h"
+#include "history/ClipHistory.h"
 #include "mainwindow/frmMain.h"
 
-using namespace Module1;
-
 void frmMain::menuDelAllTxt_Click() {
-    funEmptyTexts(*lstTxt, *txtMain);
+    history.emptyTexts();
 }
 
 void frmMain::menuDelAllImg_Click() {
-    funDeleteAllPictures(*lstImg, *imgMain);
+    history.deleteCachedPictures(fileSys.get());
+    history.emptyPictures();
 }
 
 void frmMain::menuClearData_Click() {

@@ -1,14 +1,12 @@
 // Save, copy and clear commands of the data menu and the picture popup.
-#include "history/ArchiveWriter.h"
 #include "history/ClipHistory.h"
-#include "history/HistoryClearing.h"
 #include "mainwindow/HistoryList.h"
 #include "mainwindow/PictureBox.h"
 #include "mainwindow/TextBox.h"
 #include "mainwindow/frmMain.h"
 #include "settings/RunningSettings.h"
 #include "shell/ClipboardPort.h"
-#include "shell/Platform.h"
+#include "shell/MessageBox.h"
 
 #include <QGroupBox>
 
@@ -16,11 +14,21 @@ using namespace Module1;
 
 namespace {
 
+bool shown(const QStringList& errors) {
+    for (const QString& error : errors)
+        funShowErr(error);
+    return errors.isEmpty();
+}
+bool shown(const QString& error) {
+    return shown(error.isEmpty() ? QStringList() : QStringList{error});
+}
+
 // Archives the whole text history and empties it. A page that was not written whole keeps the
 // texts, so the user can mend the folder and save again; the writer has shown the error.
 bool saveAllTexts(frmMain& form) {
     form.setTip(QStringLiteral("数据正在自动存盘..."));
-    const bool saved = funSaveTxtSlots(funHistoryOrder(txtCount, txtWrapped), txtPath);
+    const ClipHistory::Counter& txt = form.history.txt();
+    const bool saved = shown(form.history.saveTexts(funHistoryOrder(txt.count, txt.wrapped), txtPath));
     if (saved) form.menuDelAllTxt_Click();
     form.setTip(QStringLiteral("就绪"));
     return saved;
@@ -30,24 +38,24 @@ bool saveAllTexts(frmMain& form) {
 // is emptied unless every copy was made.
 bool saveAllPictures(frmMain& form) {
     form.setTip(QStringLiteral("数据正在自动存盘..."));
-    const bool saved = funSaveImgNumbers(funHistoryOrder(imgCount, imgWrapped), imgPath);
-    if (saved) funEmptyPictures(*form.lstImg, *form.imgMain);
+    const ClipHistory::Counter& img = form.history.img();
+    const bool saved = shown(form.history.savePictures(funHistoryOrder(img.count, img.wrapped), imgPath));
+    if (saved) form.history.emptyPictures();
     form.setTip(QStringLiteral("就绪"));
     return saved;
 }
 
 void copyPicture(const frmMain& form) {
-    ClipboardPort* cb = Shell::clipboard();
     // With no picture on show there is nothing to copy, and nothing to say about it.
-    if (!cb || form.imgMain->picture().isNull()) return;
-    cb->putImage(form.imgMain->picture());
+    if (form.imgMain->picture().isNull()) return;
+    form.history.clipboard().putImage(form.imgMain->picture());
 }
 
 } // namespace
 
 void frmMain::menuSaveThisTxt_Click() {
     const qint16 p = funPosition(lstTxt->currentRow());
-    funSaveTxt(p, p, txtPath);
+    shown(history.saveTexts(funRange(p, p), txtPath));
 }
 
 void frmMain::menuSaveAllTxt_Click() {
@@ -55,15 +63,11 @@ void frmMain::menuSaveAllTxt_Click() {
 }
 
 void frmMain::menuSaveThisImg_Click() {
-    qint16 p = funPosition(lstImg->currentRow());
     // After a wrap a list position is no picture number: save the picture the entry shows, the
     // one its label names.
-    if (const QListWidgetItem* item = lstImg->item(lstImg->currentRow())) {
-        bool ok = false;
-        const int number = item->text().mid(2).toInt(&ok);
-        if (ok) p = static_cast<qint16>(number);
-    }
-    funSaveImg(p, p, imgPath);
+    const int number = imgNumberAt(lstImg->currentRow());
+    const qint16 p = number >= 0 ? static_cast<qint16>(number) : funPosition(lstImg->currentRow());
+    shown(history.savePictures(funRange(p, p), imgPath));
 }
 
 void frmMain::menuSaveImg_Click() {
@@ -93,7 +97,7 @@ void frmMain::menuCopyThis_Click() {
         copyPicture(*this);
         return;
     }
-    if (ClipboardPort* cb = Shell::clipboard()) cb->putText(txtMain->text());
+    history.clipboard().putText(txtMain->text());
 }
 
 void frmMain::menuImgCopy_Click() {
@@ -101,5 +105,5 @@ void frmMain::menuImgCopy_Click() {
 }
 
 void frmMain::menuClearCB_Click() {
-    if (ClipboardPort* cb = Shell::clipboard()) cb->clear();
+    history.clipboard().clear();
 }

@@ -4,7 +4,6 @@
 #include "settings/RunningSettings.h"
 #include "shell/Browser.h"
 #include "shell/MessageBox.h"
-#include "shell/WindowsFolder.h"
 
 using namespace Module1;
 

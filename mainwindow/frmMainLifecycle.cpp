@@ -2,7 +2,6 @@
 #include "history/ClipHistory.h"
 #include "mainwindow/Lifecycle.h"
 #include "mainwindow/PictureBox.h"
-#include "mainwindow/Twips.h"
 #include "mainwindow/frmMain.h"
 #include "settings/AppFolders.h"
 #include "settings/FileSys.h"
@@ -12,6 +11,7 @@
 #include "shell/MessageBox.h"
 #include "shell/Skin.h"
 #include "shell/TrayIcon.h"
+#include "shell/Twips.h"
 #include "shell/WindowsFolder.h"
 
 using namespace Module1;
@@ -33,29 +33,27 @@ void frmMain::Form_Load() {
     Lifecycle::Sequence s;
     s.run(QStringLiteral("Form_Load/skin"),
           [](QString* error) { return Shell::attachSkin(AppFolders::skinFile(), error); });
-    s.run(QStringLiteral("Form_Load/counters"), always([] {
-              txtCount = 0;
-              imgCount = 0;
+    s.run(QStringLiteral("Form_Load/counters"), always([this] {
+              history.setTxtCount(0);
+              history.setImgCount(0);
           }));
     s.run(QStringLiteral("Form_Load/imgBak"), always([this] {
               imgBak->setGeometry(Twips::px(-50), Twips::px(-50), imgMain->width(), imgMain->height());
           }));
     s.run(QStringLiteral("Form_Load/settings"), always([] { SettingsStore::loadSettings(); }));
-    s.run(QStringLiteral("Form_Load/tray"), always([this] { funAddTray(this); }));
+    s.run(QStringLiteral("Form_Load/tray"), always([this] { funAddTray(tray, this); }));
     // The chain is joined before the procedure is replaced: what is on the clipboard at start is
     // not taken.
     s.run(QStringLiteral("Form_Load/viewer"), always([this] { nextViewer = SetClipboardViewer(this); }));
     const bool replaced = s.run(QStringLiteral("Form_Load/procedure"),
                                 always([this] { prevWndProc = Shell::setWindowProc(this, &funWndProc); }));
     if (!replaced || !prevWndProc) showStartupError(s, this);
-    const bool folderRead = s.run(QStringLiteral("Form_Load/winDir"), [](QString*) {
-        QString buffer(64, QChar(u'\0'));
-        const int written = Shell::GetWindowsDirectoryA(buffer, 64);
-        winDir = buffer;
-        return written != 0;
+    const bool folderRead = s.run(QStringLiteral("Form_Load/winDir"), [this](QString*) {
+        winDir = Shell::GetWindowsDirectoryA();
+        return !winDir.isEmpty();
     });
     if (!folderRead) showStartupError(s, this);
-    s.run(QStringLiteral("Form_Load/fileSys"), always([] { fileSys = new FileSys; }));
+    s.run(QStringLiteral("Form_Load/fileSys"), always([this] { fileSys = std::make_unique<FileSys>(); }));
 }
 
 void frmMain::Form_Unload(int& cancel) {
@@ -64,11 +62,8 @@ void frmMain::Form_Unload(int& cancel) {
     unloaded_ = true;
     Lifecycle::Sequence s;
     s.run(QStringLiteral("Form_Unload/clearData"), always([this] { menuClearData_Click(); }));
-    s.run(QStringLiteral("Form_Unload/fileSys"), always([] {
-              delete fileSys;
-              fileSys = nullptr;
-          }));
-    s.run(QStringLiteral("Form_Unload/tray"), always([this] { funDelTray(this); }));
+    s.run(QStringLiteral("Form_Unload/fileSys"), always([this] { fileSys.reset(); }));
+    s.run(QStringLiteral("Form_Unload/tray"), always([this] { funDelTray(tray); }));
     s.run(QStringLiteral("Form_Unload/viewer"), always([this] { ChangeClipboardChain(this, nextViewer); }));
     s.run(QStringLiteral("Form_Unload/procedure"),
           always([this] { Shell::setWindowProc(this, prevWndProc); }));
@@ -83,6 +78,6 @@ void frmMain::menuExit_Click() {
 void frmMain::Form_Resize() {
     if (windowState() & Qt::WindowMinimized) {
         // Without a notification area a hidden window could never come back: it just minimises.
-        if (funTrayAvailable()) hide();
+        if (tray.available()) hide();
     }
 }

@@ -15,6 +15,6 @@ void frmMain::menuClearICP_Click() {
     // Read after the question: a capture made while it was open is what is on show now.
     const QString cleaned = funRemoveSignature(txtMain->text(), signature);
     txtMain->setText(cleaned);
-    if (curTextIdx >= 0 && curTextIdx < kSlotCount) txtData[static_cast<size_t>(curTextIdx)] = cleaned;
+    history.setText(curTextIdx, cleaned);
     setTip(QStringLiteral("就绪"));
 }

@@ -27,13 +27,14 @@ void frmMain::menuVImg_Click() {
 
 void frmMain::lstTxt_Click() {
     const qint16 p = funPosition(lstTxt->currentRow());
-    if (p >= 0 && p < kSlotCount) txtMain->setText(txtData[static_cast<size_t>(p)]);
+    if (p >= 0 && p < kSlotCount) txtMain->setText(history.text(p));
     curTextIdx = p;
 }
 
 void frmMain::lstImg_Click() {
-    const int row = lstImg->currentRow();
-    if (QListWidgetItem* item = lstImg->item(row)) imgMain->loadPicture(funCacheFile(item->text()));
+    // A picture that cannot be loaded leaves the box as it was.
+    const QImage picture = history.picture(imgNumberAt(lstImg->currentRow()));
+    if (!picture.isNull()) imgMain->setPicture(picture);
     imgBak->setPicture(imgMain->picture());
 }
 
@@ -63,6 +64,5 @@ void frmMain::menuShowSize_Click() {
 }
 
 void frmMain::txtMain_Change() {
-    if (curTextIdx >= 0 && curTextIdx < kSlotCount)
-        txtData[static_cast<size_t>(curTextIdx)] = txtMain->text();
+    history.setText(curTextIdx, txtMain->text());
 }

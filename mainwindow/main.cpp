@@ -1,9 +1,11 @@
+#include "history/ArchiveWriter.h"
+#include "history/ClipHistory.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/frmMain.h"
 #include "settings/AppFolders.h"
 #include "settings/RunningSettings.h"
 #include "shell/ClipboardMonitor.h"
-#include "shell/Platform.h"
+#include "shell/FileWriter.h"
 #include "shell/QtClipboard.h"
 #include "shell/SingleInstance.h"
 #include "shell/StartOptions.h"
@@ -51,10 +53,12 @@ int main(int argc, char* argv[]) {
     AppFolders::removeStaleCache();
 
     QtClipboard clipboard;
-    Shell::setClipboard(&clipboard);
     ClipboardMonitor monitor(&clipboard);
+    FileWriter files;
+    ArchiveWriter archive(files);
+    ClipHistory history(clipboard, archive);
 
-    frmMain form;
+    frmMain form(history);
     QObject::connect(&instance, &SingleInstance::activationRequested, &form, [&form] {
         form.setWindowState(form.windowState() & ~Qt::WindowMinimized);
         form.show();

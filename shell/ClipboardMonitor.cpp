@@ -43,9 +43,6 @@ void ClipboardMonitor::deliver() {
 
 namespace Module1 {
 
-Shell::WindowHandle nextViewer = nullptr;
-Shell::WndProc prevWndProc = nullptr;
-
 Shell::WindowHandle SetClipboardViewer(Shell::WindowHandle hwnd) {
     ClipboardMonitor* m = ClipboardMonitor::instance();
     return m ? m->join(hwnd) : nullptr;

@@ -38,12 +38,6 @@ private:
 
 namespace Module1 {
 
-extern Shell::WindowHandle nextViewer;
-extern Shell::WndProc prevWndProc;
-
-// The window procedure that replaces the main window's: clipboard changes and tray clicks.
-qintptr funWndProc(Shell::WindowHandle hwnd, quint32 msg, quintptr wParam, qintptr lParam);
-
 // Joining and leaving the clipboard notices.
 Shell::WindowHandle SetClipboardViewer(Shell::WindowHandle hwnd);
 void ChangeClipboardChain(Shell::WindowHandle hwnd, Shell::WindowHandle next);

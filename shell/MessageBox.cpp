@@ -30,3 +30,11 @@ void showMessage(QMessageBox::Icon icon, const QString& text, QWidget* parent) {
 }
 
 } // namespace Shell
+
+namespace Module1 {
+
+void funShowErr(const QString& description, QWidget* parent) {
+    Shell::showMessage(QMessageBox::Critical, QStringLiteral("系统错误!") + description, parent);
+}
+
+} // namespace Module1

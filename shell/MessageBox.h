@@ -26,3 +26,8 @@ void showMessage(QMessageBox::Icon icon, const QString& text, QWidget* parent = 
 void setMessageHook(MessageHook hook);
 
 } // namespace Shell
+
+namespace Module1 {
+// "系统错误!" followed by the description, critical icon, OK only.
+void funShowErr(const QString& description, QWidget* parent = nullptr);
+} // namespace Module1

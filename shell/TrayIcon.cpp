@@ -5,10 +5,6 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
-namespace Module1 {
-
-TrayData trayData;
-
 namespace {
 // Stands in while the window has no icon of its own, so that the tray entry is never blank.
 QIcon plainIcon() {
@@ -23,42 +19,45 @@ QIcon plainIcon() {
 }
 } // namespace
 
-void funAddTray(QWidget* form) {
-    trayData.uID = 0;
-    trayData.hWnd = form;
-    trayData.cbSize = sizeof(TrayData);
+TrayIcon::~TrayIcon() {
+    remove();
+}
+
+void TrayIcon::show(const QIcon& icon, const QString& tip) {
+    image_ = icon;
+    tip_ = tip;
+    if (!icon_) {
+        icon_ = new QSystemTrayIcon(this);
+        connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            // The right and the middle button do nothing.
+            if (reason == QSystemTrayIcon::Trigger) emit leftClicked();
+        });
+    }
+    icon_->setIcon(image_);
+    icon_->setToolTip(tip_);
+    icon_->show();
+}
+
+void TrayIcon::remove() {
+    if (!icon_) return;
+    icon_->hide();
+    delete icon_;
+    icon_ = nullptr;
+}
+
+bool TrayIcon::available() const {
+    return icon_ && icon_->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+namespace Module1 {
+
+void funAddTray(TrayIcon& tray, QWidget* form) {
     const QIcon windowIcon = form ? form->windowIcon() : QIcon();
-    trayData.hIcon = windowIcon.isNull() ? plainIcon() : windowIcon;
-    trayData.uFlags = 7;
-    trayData.uCallbackMessage = Shell::WM_TRAYICON;
-    trayData.szTip = QStringLiteral("Zepa超级剪贴板");
-    if (!trayData.icon) {
-        trayData.icon = new QSystemTrayIcon(form);
-        QObject::connect(trayData.icon, &QSystemTrayIcon::activated, trayData.icon,
-                         [](QSystemTrayIcon::ActivationReason reason) {
-                             // Only the left click means something; the right button and the
-                             // middle button do nothing.
-                             if (reason != QSystemTrayIcon::Trigger) return;
-                             Shell::sendMessage(trayData.hWnd, trayData.uCallbackMessage, 0,
-                                                Shell::WM_LBUTTONUP);
-                         });
-    }
-    trayData.icon->setIcon(trayData.hIcon);
-    trayData.icon->setToolTip(trayData.szTip);
-    trayData.icon->show();
+    tray.show(windowIcon.isNull() ? plainIcon() : windowIcon, QStringLiteral("Zepa超级剪贴板"));
 }
 
-void funDelTray(QWidget*) {
-    trayData.uFlags = 0;
-    if (trayData.icon) {
-        trayData.icon->hide();
-        delete trayData.icon;
-        trayData.icon = nullptr;
-    }
-}
-
-bool funTrayAvailable() {
-    return trayData.icon && trayData.icon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
+void funDelTray(TrayIcon& tray) {
+    tray.remove();
 }
 
 } // namespace Module1

@@ -6,13 +6,6 @@
 // usual one; the help commands only take its drive root.
 namespace Shell {
 
-// Writes the folder and a terminating NUL to the start of buffer, which keeps its length size.
-// Returns the number of characters of the folder, 0 when it does not fit.
-int GetWindowsDirectoryA(QString& buffer, int size);
+QString GetWindowsDirectoryA();
 
 } // namespace Shell
-
-namespace Module1 {
-// 64 characters: the folder, its terminator and the rest of the buffer, as read at start-up.
-extern QString winDir;
-} // namespace Module1

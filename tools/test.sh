@@ -13,24 +13,28 @@ echo "== formatting"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 echo "== build"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEPA_WERROR=ON "${launcher[@]}" >/dev/null
+# The tests are switched on explicitly: the run command may have configured build/ without them.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEPA_TESTS=ON -DZEPA_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build build -j"$jobs"
 
 echo "== sanitizer build"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZEPA_SANITIZE=ON -DZEPA_WERROR=ON "${launcher[@]}" >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZEPA_SANITIZE=ON -DZEPA_TESTS=ON -DZEPA_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build build-asan -j"$jobs" --target unit_tests
 
 # A private X server with a window manager and a notification area for the end-to-end tests.
 source tools/xsession.sh
 start_x_session
 
-echo "== tests"
+# Each stage fails when it finds no test to run: a build without tests must not pass.
 status=0
-(cd build && ctest --output-on-failure --timeout 300) || status=1
+echo "== unit and widget tests"
+(cd build && ctest -L unit --no-tests=error --output-on-failure --timeout 300) || status=1
+echo "== end-to-end tests"
+(cd build && ctest -L e2e --no-tests=error --output-on-failure --timeout 300) || status=1
 
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest -L unit --output-on-failure --timeout 600) || status=1
+  ctest -L unit --no-tests=error --output-on-failure --timeout 600) || status=1
 
 stop_x_session
 exit $status

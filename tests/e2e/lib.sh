@@ -127,6 +127,26 @@ zepa_ended() {
   [[ $state == Z* ]]
 }
 
+# zepa_barrier: a later change that must be captured. A picture is cached by the program's own
+# event loop, so once it is on disk every earlier event has been handled: what should not have
+# happened by then did not happen. Adds one cache file.
+zepa_barrier() {
+  local before
+  before=$(cache_files)
+  convert -size 3x2 "xc:#$(printf '%06x' $((RANDOM * 256 + RANDOM % 256)))" "$ZEPA_TMP/barrier.png"
+  clip_file image/png "$ZEPA_TMP/barrier.png"
+  wait_for 10 test "$(cache_files)" -gt "$before" || fail "a later change was not captured"
+}
+
+# zepa_pass [ended]: every test ends here. The program must still be running, unless the test
+# ended it on purpose ("ended").
+zepa_pass() {
+  if [ "${1:-}" != ended ] && [ -n "$ZEPA_PID" ]; then
+    zepa_running || fail "the program ended"
+  fi
+  echo PASS
+}
+
 # The window of the program's icon docked in the tray host (trayer's "panel"); fails if none.
 zepa_tray_icon() {
   local panel

@@ -37,4 +37,4 @@ convert -size 9x9 xc:blue "$ZEPA_TMP/blue.png"
 clip_file image/png "$ZEPA_TMP/blue.png"
 wait_for 10 test -s "$APP/data/image/temp/图像00.bmp" || fail "a later picture was not captured as 图像00"
 [ "$(cache_files)" -eq 1 ] || fail "the undecodable picture was cached"
-zepa_running || fail "the program ended"
+zepa_pass

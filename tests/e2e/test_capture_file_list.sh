@@ -7,11 +7,10 @@ printf 'file:///etc/hostname\r\nfile:///etc/passwd\r\n' >"$ZEPA_TMP/files.txt"
 zepa_start
 
 # xclip offers exactly the file list (a Qt owner would add text/plain beside it). Only the list
-# of formats is fetched, which xclip does not report: a short pace lets the program handle this
-# change on its own before the texts follow.
+# of formats may be fetched, which xclip does not report; the texts that follow show that the
+# list made no entry and was never fetched.
 clip_file text/uri-list "$ZEPA_TMP/files.txt"
 files_log=$XCLIP_LOG
-sleep 0.5
 copy_texts "text " 1 100
 wait_for 10 text_pages_at_least 1 || fail "no archive page after 100 texts"
 expected=()
@@ -20,4 +19,4 @@ iconv -f GB18030 -t UTF-8 "$(text_pages)" | cmp - <(page_of "${expected[@]}") ||
   fail "the file list made an entry"
 ! grep -q "request 2 of" "$files_log" || fail "the file list itself was fetched"
 [ "$(cache_files)" -eq 0 ] || fail "a picture was cached"
-zepa_running || fail "the program ended"
+zepa_pass

@@ -28,4 +28,4 @@ wait_for 10 test -s "$(cache 01)" || fail "no cache file for the second picture"
 [ "$(pixel "$(cache 01)" 19,9)" = "srgb(0,0,255)" ] || fail "opaque part cached as $(pixel "$(cache 01)" 19,9)"
 
 [ "$(cache_files)" -eq 2 ] || fail "expected two cache files, found $(cache_files)"
-zepa_running || fail "the program ended"
+zepa_pass

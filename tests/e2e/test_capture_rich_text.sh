@@ -16,4 +16,4 @@ wait_for 10 text_pages_at_least 1 || fail "no archive page after 100 texts"
 expected=("")
 for i in $(seq 2 100); do expected+=("text $i"); done
 iconv -f GB18030 -t UTF-8 "$(text_pages)" | cmp - <(page_of "${expected[@]}") || fail "page content differs"
-zepa_running || fail "the program ended"
+zepa_pass

@@ -19,4 +19,4 @@ for i in $(seq 2 100); do expected+=("text $i"); done
 iconv -f GB18030 -t UTF-8 "$(text_pages)" | cmp - <(page_of "${expected[@]}") || fail "page content differs"
 
 [ "$(cache_files)" -eq 1 ] || fail "expected one cached picture, found $(cache_files)"
-zepa_running || fail "the program ended"
+zepa_pass

@@ -27,4 +27,4 @@ wait "$ZEPA_PID" || fail "the program ended with a failure status"
 ZEPA_PID=""
 [ "$(cache_files)" -eq 0 ] || fail "cached pictures outlived the program"
 [ -f "$cache/notes.txt" ] || fail "a file that is no picture was deleted"
-echo PASS
+zepa_pass ended

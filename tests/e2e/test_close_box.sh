@@ -16,4 +16,4 @@ wait "$ZEPA_PID" || fail "the program ended with a failure status"
 ZEPA_PID=""
 [ "$(cache_files)" -eq 0 ] || fail "cached pictures outlived the program"
 zepa_tray_icon >/dev/null && fail "the icon stayed in the tray host after exit"
-echo PASS
+zepa_pass ended

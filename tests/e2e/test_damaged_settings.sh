@@ -11,5 +11,4 @@ wait_for 10 zepa_tray_icon || fail "no icon docked in the tray host"
 convert -size 8x8 xc:green "$ZEPA_TMP/green.png"
 clip_file image/png "$ZEPA_TMP/green.png"
 wait_for 10 test -f "$APP/data/image/temp/图像00.bmp" || fail "capture does not work after a damaged settings file"
-zepa_running || fail "the program ended"
-echo PASS
+zepa_pass

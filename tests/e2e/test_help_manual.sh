@@ -35,5 +35,4 @@ xdotool key Down Return
 wait_for 10 test -f "$ARGS" || fail "the forum item started no browser"
 [ "$(cat "$ARGS")" = "$(printf '1\nhttp://forum.example.org/zepaclip/\n')" ] ||
   fail "the browser got: $(cat "$ARGS")"
-zepa_running || fail "the program ended"
-echo PASS
+zepa_pass

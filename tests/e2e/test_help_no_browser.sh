@@ -21,5 +21,4 @@ box=$(message_box)
 xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box"
 xdotool key --clearmodifiers Return
 wait_for 10 message_box_gone || fail "Return did not close the message box"
-zepa_running || fail "the program ended"
-echo PASS
+zepa_pass

@@ -33,7 +33,7 @@ zepa_start
 wait_for 10 managed || fail "the window manager did not manage the window, state: $(wm_state)"
 xdotool windowminimize "$ZEPA_WIN"
 wait_for 10 iconic || fail "without a tray host the window should be minimised, state: $(wm_state)"
-sleep 0.5 # the program must not hide it a moment later
+zepa_barrier # the program must not hide it a moment later
 iconic || fail "without a tray host the window was hidden, state: $(wm_state)"
 xdotool windowactivate "$ZEPA_WIN"
 wait_for 10 zepa_mapped || fail "the minimised window did not come back"
@@ -47,4 +47,4 @@ wait_for 10 withdrawn || fail "with a tray host minimising should hide the windo
 eval "$(xdotool getwindowgeometry --shell "$(($(zepa_tray_icon)))")"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
 wait_for 10 zepa_mapped || fail "a left click did not bring the window back"
-echo PASS
+zepa_pass

@@ -66,5 +66,4 @@ done
 wait_for 20 archived_in_new_folder || fail "no archive page in the new folder"
 [ "$(pages_in "$NEW_FOLDER")" = 1 ] || fail "$(pages_in "$NEW_FOLDER") archive pages for one full history"
 [ "$(pages_in "$APP/data/text")" = 0 ] || fail "an archive page went to the old folder"
-zepa_running || fail "the program ended"
-echo "ok"
+zepa_pass

@@ -44,5 +44,4 @@ for copy in "$APP"/data/image/*.bmp; do
     *) fail "$copy is $size" ;;
   esac
 done
-zepa_running || fail "the program ended"
-echo PASS
+zepa_pass

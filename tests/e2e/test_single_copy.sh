@@ -19,5 +19,4 @@ ZEPA_PID=""
 [ -e "$APP/.zepaclip.lock" ] || fail "expected the killed copy's lock file to remain"
 wait_for 10 bash -c '! xdotool search --name "^Zepa剪贴板2.2版\$"'
 zepa_start
-zepa_running || fail "the start after a killed copy did not keep running"
-echo PASS
+zepa_pass

@@ -36,5 +36,4 @@ wait_for 10 no_look_window || fail "Return did not close the text display dialog
 
 wait_for 10 page_is_blue || fail "the text page is not blue after 确定 ($(share_of blue)% blue)"
 [ "$(pixels_of red)" -ge 20 ] || fail "no red text on the text page ($(pixels_of red) red pixels)"
-zepa_running || fail "the program ended"
-echo "ok"
+zepa_pass

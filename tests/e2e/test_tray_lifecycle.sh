@@ -32,7 +32,7 @@ zepa_tray_icon >/dev/null || fail "the icon went away with the window"
 # The right and the middle button do nothing.
 click_icon 3
 click_icon 2
-sleep 0.5 # nothing to wait for: the window must stay hidden
+zepa_barrier # the clicks came first: the window must have stayed hidden
 zepa_mapped && fail "a right or middle click brought the window back"
 
 click_icon 1
@@ -44,4 +44,4 @@ wait_for 10 zepa_ended || fail "Ctrl+Q did not end the program"
 wait "$ZEPA_PID" || fail "the program ended with a failure status"
 ZEPA_PID=""
 zepa_tray_icon >/dev/null && fail "the icon stayed in the tray host after exit"
-echo PASS
+zepa_pass ended

@@ -52,5 +52,4 @@ wait_for 10 picture_on_screen || fail "the picture page did not show the capture
 colours=$(unique_colours "$ZEPA_TMP/picture-page.png")
 [ "$colours" -ge 40 ] || fail "the picture page looks blank ($colours colours)"
 cmp -s "$ZEPA_TMP/text-page.png" "$ZEPA_TMP/picture-page.png" && fail "both pages look the same"
-zepa_running || fail "the program ended"
-echo "both pages shown and told apart"
+zepa_pass

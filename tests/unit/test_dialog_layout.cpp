@@ -1,6 +1,6 @@
 #include "dialogs/frmOptions.h"
 #include "dialogs/frmSetSkin.h"
-#include "mainwindow/Twips.h"
+#include "shell/Twips.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>

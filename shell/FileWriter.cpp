@@ -1,0 +1,184 @@
+#include "shell/FileWriter.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString systemReason(int err) {
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+// renameat2(RENAME_NOREPLACE) where the file system has it; a hard link otherwise, which fails
+// the same way when the name is taken.
+bool moveNoReplace(const QByteArray& from, const QByteArray& to, int* err) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) {
+        *err = errno;
+        return false;
+    }
+#endif
+    if (::link(from.constData(), to.constData()) != 0) {
+        *err = errno;
+        return false;
+    }
+    ::unlink(from.constData());
+    return true;
+}
+
+class TemporaryFileTarget : public FileTarget {
+public:
+    TemporaryFileTarget(int fd, QByteArray temp, QByteArray final, FileWriter::Mode mode)
+        : fd_(fd), temp_(std::move(temp)), final_(std::move(final)), mode_(mode) {}
+    ~TemporaryFileTarget() override {
+        if (fd_ >= 0) ::close(fd_);
+        if (!committed_) ::unlink(temp_.constData());
+    }
+
+    bool write(const char* data, qint64 size) override {
+        while (size > 0) {
+            const ssize_t n = ::write(fd_, data, static_cast<size_t>(size));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return fail(errno);
+            }
+            data += n;
+            size -= n;
+        }
+        return true;
+    }
+
+    bool commit() override {
+        if (fd_ < 0) return false;
+        // The data is on disk before the name points at it: a crash never shows a short file.
+        const bool synced = ::fsync(fd_) == 0 || errno == EINVAL;
+        const int closed = ::close(fd_);
+        fd_ = -1;
+        if (!synced) return fail(errno);
+        if (closed != 0) return fail(errno);
+        int err = 0;
+        if (mode_ == FileWriter::Mode::Replace) {
+            if (::rename(temp_.constData(), final_.constData()) != 0) return fail(errno);
+        } else if (!moveNoReplace(temp_, final_, &err)) {
+            return fail(err);
+        }
+        committed_ = true;
+        return true;
+    }
+
+    QString errorString() const override { return error_; }
+
+private:
+    bool fail(int err) {
+        error_ = systemReason(err);
+        return false;
+    }
+
+    int fd_;
+    QByteArray temp_;
+    QByteArray final_;
+    FileWriter::Mode mode_;
+    bool committed_ = false;
+    QString error_;
+};
+
+} // namespace
+
+QString FileWriter::temporaryPrefix() {
+    return QStringLiteral(".zepaclip-");
+}
+
+bool FileWriter::makeFolder(const QString& folder, QString* error) {
+    if (QFileInfo(folder).isDir()) return true;
+    // Each missing level is made private; existing ones are left as their owner set them.
+    const QString absolute = QDir::cleanPath(QDir(folder).absolutePath());
+    const QStringList parts = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString path;
+    for (const QString& part : parts) {
+        path += QLatin1Char('/') + part;
+        const QByteArray native = QFile::encodeName(path);
+        if (::mkdir(native.constData(), 0700) == 0 || errno == EEXIST) continue;
+        if (error) *error = systemReason(errno);
+        return false;
+    }
+    if (QFileInfo(absolute).isDir()) return true;
+    if (error) *error = systemReason(ENOTDIR);
+    return false;
+}
+
+std::unique_ptr<FileTarget> FileWriter::open(const QString& path, Mode mode, QString* error) {
+    const QFileInfo info(path);
+    const QByteArray final = QFile::encodeName(info.absoluteFilePath());
+    QByteArray temp =
+        QFile::encodeName(info.absolutePath() + QLatin1Char('/') + temporaryPrefix()) + "XXXXXX";
+    // mkstemp opens with O_EXCL and mode 0600: a link planted at the temporary name is never used.
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        if (error) *error = systemReason(errno);
+        return nullptr;
+    }
+    ::fchmod(fd, 0600);
+    return std::make_unique<TemporaryFileTarget>(fd, temp, final, mode);
+}
+
+bool FileWriter::writeFile(const QString& path, const QByteArray& bytes, Mode mode, QString* error) {
+    QString reason;
+    std::unique_ptr<FileTarget> target = open(path, mode, &reason);
+    if (target && target->write(bytes.constData(), bytes.size()) && target->commit()) return true;
+    if (target) reason = target->errorString();
+    if (error) *error = reason;
+    return false;
+}
+
+bool FileWriter::writeImage(const QString& path, const QImage& image, Mode mode, QString* error) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter encoder(&buffer, "bmp");
+    if (!encoder.write(image)) {
+        if (error) *error = encoder.errorString();
+        return false;
+    }
+    buffer.close();
+    return writeFile(path, bytes, mode, error);
+}
+
+bool FileWriter::copyFile(const QString& from, const QString& to, Mode mode, QString* error) {
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly)) {
+        if (error) *error = source.errorString();
+        return false;
+    }
+    QString reason;
+    std::unique_ptr<FileTarget> target = open(to, mode, &reason);
+    if (!target) {
+        if (error) *error = reason;
+        return false;
+    }
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = source.read(chunk.data(), chunk.size());
+        if (n < 0) {
+            if (error) *error = source.errorString();
+            return false;
+        }
+        if (n == 0) break;
+        if (!target->write(chunk.constData(), n)) {
+            if (error) *error = target->errorString();
+            return false;
+        }
+    }
+    if (target->commit()) return true;
+    if (error) *error = target->errorString();
+    return false;
+}
