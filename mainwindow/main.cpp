@@ -50,7 +50,7 @@ int main(int argc, char* argv[]) {
 
     SingleInstance instance(Module1::appFolder);
     if (!instance.claim()) return 0;
-    AppFolders::removeStaleCache();
+    AppFolders::removeStaleCache(FileWriter::temporaryPrefix());
 
     QtClipboard clipboard;
     ClipboardMonitor monitor(&clipboard);

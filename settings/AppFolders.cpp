@@ -68,12 +68,14 @@ QString skinFile() {
     return share + QStringLiteral("/skin.she");
 }
 
-int removeStaleCache() {
+int removeStaleCache(const QString& temporaryPrefix) {
     static const QRegularExpression kCacheName(QStringLiteral("^图像[0-9][0-9]\\.bmp$"));
     QDir cache(Module1::imageCacheFolder());
     int removed = 0;
     for (const QString& name : cache.entryList(QDir::Files | QDir::Hidden)) {
-        if (kCacheName.match(name).hasMatch() && cache.remove(name)) ++removed;
+        const bool stale = kCacheName.match(name).hasMatch() ||
+                           (!temporaryPrefix.isEmpty() && name.startsWith(temporaryPrefix));
+        if (stale && cache.remove(name)) ++removed;
     }
     return removed;
 }

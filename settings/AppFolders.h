@@ -38,8 +38,9 @@ QString manualFolder();
 // The style sheet: a skin.she in the application folder, else the installed one.
 QString skinFile();
 
-// Removes the picture cache files (图像NN.bmp) that a copy which was killed left behind: they
-// belong to no entry. Call only while holding the application folder. Returns how many went.
-int removeStaleCache();
+// Removes what a copy that was killed left in the picture cache: the cache files (图像NN.bmp),
+// which belong to no entry, and half-written files whose names start with temporaryPrefix. Call
+// only while holding the application folder. Returns how many went.
+int removeStaleCache(const QString& temporaryPrefix);
 
 } // namespace AppFolders

@@ -45,4 +45,4 @@ grep -q DISPLAY "$ERR" || fail "the message does not say what is missing: $(cat 
 run DISPLAY=:7999 -- 
 [ $status -eq 1 ] || fail "with an unreachable display the status is $status: $(cat "$ERR")"
 grep -q '^zepaclip: ' "$ERR" || fail "no message of ours: $(cat "$ERR")"
-echo PASS
+zepa_pass

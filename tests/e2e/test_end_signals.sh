@@ -38,4 +38,4 @@ for sig in TERM INT HUP; do
   [ "$(cache_files)" -eq 0 ] || fail "after SIG$sig the cache holds $(cache_files) files"
   zepa_tray_icon >/dev/null && fail "after SIG$sig the icon stayed in the tray"
 done
-echo PASS
+zepa_pass ended

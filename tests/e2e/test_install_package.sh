@@ -59,4 +59,4 @@ for f in "${files[@]}"; do
   [ -d "$f" ] && [ "$f" != /usr/share/zepaclip ] && continue # shared folders such as /usr/share/icons stay
   [ -e "$f" ] && fail "$f is still there after removal"
 done
-echo PASS
+zepa_pass ended

@@ -26,4 +26,4 @@ installed_exercise "$PREFIX/share/zepaclip"
 installed_terminate
 [ "$(tree_state "$PREFIX")" = "$before" ] || fail "the program wrote into the prefix: $(diff <(echo "$before") <(tree_state "$PREFIX"))"
 chmod -R u+w "$PREFIX"
-echo PASS
+zepa_pass ended

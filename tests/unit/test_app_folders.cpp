@@ -150,22 +150,22 @@ TEST_F(AppFoldersTest, CacheFilesLeftByAKilledCopyAreRemovedAndNothingElse) {
     AppFolders::use({false, root + QStringLiteral("/app"), QString()});
     const QString cache = Module1::imageCacheFolder();
     const QStringList stale = {QStringLiteral("图像00.bmp"), QStringLiteral("图像42.bmp"),
-                               QStringLiteral("图像99.bmp")};
-    const QStringList kept = {QStringLiteral("图像7.bmp"), QStringLiteral("图像100.bmp"),
+                               QStringLiteral("图像99.bmp"), QStringLiteral(".tmp-a1B2c3")};
+    const QStringList kept = {QStringLiteral("图像7.bmp"),      QStringLiteral("图像100.bmp"),
                               QStringLiteral("图像00.bmp.bak"), QStringLiteral("notes.txt"),
-                              QStringLiteral("图像ab.bmp")};
+                              QStringLiteral("图像ab.bmp"),     QStringLiteral(".hidden")};
     for (const QString& name : stale + kept)
         touch(cache + name);
     touch(root + QStringLiteral("/app/data/image/图像01.bmp")); // an archive folder is not the cache
 
-    EXPECT_EQ(AppFolders::removeStaleCache(), 3);
-    QStringList left = QDir(cache).entryList(QDir::Files);
+    EXPECT_EQ(AppFolders::removeStaleCache(QStringLiteral(".tmp-")), 4);
+    QStringList left = QDir(cache).entryList(QDir::Files | QDir::Hidden);
     left.sort();
     QStringList expected = kept;
     expected.sort();
     EXPECT_EQ(left, expected);
     EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/app/data/image/图像01.bmp")));
-    EXPECT_EQ(AppFolders::removeStaleCache(), 0);
+    EXPECT_EQ(AppFolders::removeStaleCache(QStringLiteral(".tmp-")), 0);
 }
 
 } // namespace
