@@ -7,6 +7,8 @@ source "$(dirname "$0")/lib.sh"
 convert -size 9x9 xc:red "$ZEPA_TMP/red.png"
 cache00="$APP/data/image/temp/图像00.bmp"
 
+message_box_shown() { xdotool search --onlyvisible --name '^Zepa超级剪贴板$' | grep -q .; }
+
 capture_picture() {
   clip_file image/png "$ZEPA_TMP/red.png"
   wait_for 10 test -s "$cache00" || fail "the picture was not cached"
@@ -29,6 +31,11 @@ for sig in TERM INT HUP; do
   [ -n "$ZEPA_PID" ] || zepa_start
   wait_for 10 zepa_tray_icon || fail "no icon docked before SIG$sig"
   capture_picture
+  if [ $sig = HUP ]; then
+    # The session may end while a message box waits for an answer.
+    zepa_key F2
+    wait_for 10 message_box_shown || fail "the about box did not open"
+  fi
   kill -"$sig" "$ZEPA_PID"
   wait_for 10 zepa_ended || fail "SIG$sig did not end the program"
   status=0
