@@ -17,6 +17,8 @@ done
 desktop-file-validate "$PREFIX/share/applications/zepaclip.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$PREFIX/share/metainfo/org.example.zepaclip.metainfo.xml" >"$ZEPA_TMP/as.log" ||
   fail "appstreamcli validate: $(cat "$ZEPA_TMP/as.log")"
+# The whole tree: the metadata, its menu entry and the icons it names go together.
+appstreamcli validate-tree --no-net "$PREFIX" >"$ZEPA_TMP/as.log" || fail "appstreamcli validate-tree: $(cat "$ZEPA_TMP/as.log")"
 
 chmod -R a-w "$PREFIX"
 before=$(tree_state "$PREFIX")
