@@ -10,7 +10,6 @@ namespace {
 QString t(const char* s) {
     return QString::fromUtf8(s);
 }
-
 } // namespace
 
 // Records what the status line said while each history read the clipboard.
@@ -24,7 +23,6 @@ protected:
         clip.onRead = {};
         CaptureFixture::TearDown();
     }
-    FakeClipboard& recording = clip;
     QStringList tipsWhileReading;
 };
 
@@ -55,15 +53,15 @@ TEST_F(ClipboardNotice, EachOfferedKindGoesToItsHistory) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         restart();
-        recording.reads.clear();
+        clip.reads.clear();
         tipsWhileReading.clear();
-        recording.offered = c.offered;
-        recording.text = t("hello");
-        recording.image = solid(Qt::red);
+        clip.offered = c.offered;
+        clip.text = t("hello");
+        clip.image = solid(Qt::red);
 
         EXPECT_EQ(notice(), 0);
 
-        EXPECT_EQ(recording.reads, c.reads);
+        EXPECT_EQ(clip.reads, c.reads);
         EXPECT_EQ(form->lstTxt->count(), c.storedText ? 1 : 0);
         if (c.storedText) {
             EXPECT_EQ(history().text(0), t(c.storedText));
@@ -80,20 +78,20 @@ TEST_F(ClipboardNotice, MonitoringOffCapturesNothingUntilSwitchedOn) {
     form->menuDetectClpBd_Click();
     ASSERT_FALSE(form->menuDetectClpBd->isChecked());
 
-    recording.offerText(t("while off"));
+    clip.offerText(t("while off"));
     EXPECT_EQ(notice(), 0);
-    recording.offerImage(solid(Qt::red));
+    clip.offerImage(solid(Qt::red));
     notice();
     EXPECT_EQ(form->lstTxt->count(), 0);
     EXPECT_EQ(form->lstImg->count(), 0);
-    EXPECT_EQ(recording.formatQueries, 0) << "the clipboard is not even asked";
+    EXPECT_EQ(clip.formatQueries, 0) << "the clipboard is not even asked";
     EXPECT_EQ(form->lTip->text(), t("就绪"));
 
     // Switching on again captures from the next change; what came meanwhile is not fetched.
     form->menuDetectClpBd->trigger(); // the menu item and Ctrl+R run the same handler
     ASSERT_TRUE(form->menuDetectClpBd->isChecked());
     EXPECT_EQ(form->lstTxt->count(), 0);
-    recording.offerText(t("after"));
+    clip.offerText(t("after"));
     notice();
     EXPECT_EQ(labels(form->lstTxt), QStringList{t("文本00")});
     EXPECT_EQ(history().text(0), t("after"));
@@ -112,18 +110,8 @@ TEST_F(ClipboardNotice, LeftClickOnTheTrayIconShowsAHiddenWindow) {
 // The monitor runs on the real event loop: changes that pile up before it runs are one notice.
 class MonitorTest : public CaptureFixture {
 protected:
-    void SetUp() override {
-        CaptureFixture::SetUp();
-        monitor = std::make_unique<ClipboardMonitor>(&clip);
-        form->nextViewer = SetClipboardViewer(form.get());
-    }
-    void TearDown() override {
-        ChangeClipboardChain(form.get(), form->nextViewer);
-        monitor.reset();
-        CaptureFixture::TearDown();
-    }
+    MonitorTest() : CaptureFixture(Through::Monitor) {}
     static void runEventLoop() { QCoreApplication::processEvents(); }
-    std::unique_ptr<ClipboardMonitor> monitor;
 };
 
 TEST_F(MonitorTest, ABurstOfChangesEndsInOneCaptureOfTheLast) {

@@ -1,5 +1,5 @@
 // Removing a typed signature from the text on show.
-#include "CommandsFixture.h"
+#include "CaptureFixture.h"
 #include "history/SignatureRemoval.h"
 #include "shell/InputBox.h"
 
@@ -36,13 +36,14 @@ TEST(SignatureRemoval, RemovesEveryOccurrenceCaseInsensitivelyAndLiterally) {
     }
 }
 
-class SignatureCommand : public CommandsFixture {
+class SignatureCommand : public CaptureFixture {
 protected:
+    SignatureCommand() : CaptureFixture(Through::Monitor) {}
     QStringList asked; // prompt and title of every question
     QString answer;
 
     void SetUp() override {
-        CommandsFixture::SetUp();
+        CaptureFixture::SetUp();
         Shell::setInputHook([this](const QString& prompt, const QString& title) {
             asked << prompt << title;
             return answer;
@@ -53,7 +54,7 @@ protected:
     }
     void TearDown() override {
         Shell::setInputHook({});
-        CommandsFixture::TearDown();
+        CaptureFixture::TearDown();
     }
 };
 
@@ -67,7 +68,7 @@ TEST_F(SignatureCommand, CleansTheShownTextAndItsSlotOnly) {
     EXPECT_EQ(history().text(0), QStringLiteral("first -- Site"));
     EXPECT_EQ(history().text(2), QStringLiteral("third -- site"));
     EXPECT_EQ(history().txt().count, 3);
-    EXPECT_EQ(listLabels(*form->lstTxt).size(), 3);
+    EXPECT_EQ(labels(form->lstTxt).size(), 3);
     EXPECT_EQ(form->lTip->text(), QStringLiteral("就绪"));
     EXPECT_TRUE(messages.isEmpty());
 }
