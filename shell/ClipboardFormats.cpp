@@ -58,6 +58,15 @@ bool offersFileList(const QStringList& formats) {
     return any(formats, isFileList);
 }
 
+QString bestTextFormat(const QStringList& formats) {
+    QString chosen;
+    for (const QString& f : formats) {
+        if (!isPlainText(f)) continue;
+        if (chosen.isEmpty() || f.contains(QLatin1String("utf-8"), Qt::CaseInsensitive)) chosen = f;
+    }
+    return chosen;
+}
+
 QString bestImageFormat(const QStringList& formats) {
     static const char* const preferred[] = {
         "image/png", "image/bmp", "image/x-bmp", "image/tiff", "image/x-portable-pixmap",

@@ -42,6 +42,9 @@ bool offersPlainText(const QStringList& formats);
 bool offersImage(const QStringList& formats);
 bool offersFileList(const QStringList& formats);
 
+// The owner's own plain-text format to fetch: the one that names UTF-8, else the first (a bare
+// text/plain is UTF-8 on this desktop too); empty when none is offered.
+QString bestTextFormat(const QStringList& formats);
 // The picture format to fetch, best first: lossless formats before lossy ones.
 QString bestImageFormat(const QStringList& formats);
 } // namespace ClipboardFormats

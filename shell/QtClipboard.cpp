@@ -32,12 +32,7 @@ QString QtClipboard::readText() {
     const QStringList offered = formats();
     const QMimeData* mime = offered.isEmpty() ? nullptr : currentMime();
     if (!mime) return {};
-    // Prefer the format that names UTF-8; a bare text/plain is UTF-8 on this desktop too.
-    QString chosen;
-    for (const QString& f : offered) {
-        if (!ClipboardFormats::isPlainText(f)) continue;
-        if (chosen.isEmpty() || f.contains(QLatin1String("utf-8"), Qt::CaseInsensitive)) chosen = f;
-    }
+    const QString chosen = ClipboardFormats::bestTextFormat(offered);
     if (chosen.isEmpty()) return {};
     const QByteArray bytes = mime->data(chosen);
     if (bytes.isNull()) return {};

@@ -9,17 +9,6 @@
 
 namespace {
 const QString kPasswordHint = QStringLiteral("x-kde-passwordManagerHint");
-
-// The owner's own plain text, the one that names UTF-8 first (a bare text/plain is UTF-8 on
-// Wayland too).
-QString textFormat(const QStringList& formats) {
-    QString chosen;
-    for (const QString& f : formats) {
-        if (!ClipboardFormats::isPlainText(f)) continue;
-        if (chosen.isEmpty() || f.contains(QLatin1String("utf-8"), Qt::CaseInsensitive)) chosen = f;
-    }
-    return chosen;
-}
 } // namespace
 
 WaylandSession::WaylandSession(Deliver deliver) : deliver_(std::move(deliver)) {}
@@ -57,7 +46,7 @@ void WaylandSession::selectionChanged(wl_proxy* offer, const QStringList& format
     job_->offer = offer;
     job_->snapshot.formats = formats;
     if (formats.contains(kPasswordHint)) job_->parts.emplace_back(Part::Hint, kPasswordHint);
-    job_->snapshot.textFormat = textFormat(formats);
+    job_->snapshot.textFormat = ClipboardFormats::bestTextFormat(formats);
     if (!job_->snapshot.textFormat.isEmpty()) job_->parts.emplace_back(Part::Text, job_->snapshot.textFormat);
     job_->snapshot.imageFormat = ClipboardFormats::bestImageFormat(formats);
     if (!job_->snapshot.imageFormat.isEmpty())

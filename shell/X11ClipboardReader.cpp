@@ -391,11 +391,7 @@ void X11ClipboardReader::Worker::learnTargets() {
     const QStringList& formats = ch.snapshot.formats;
 
     // The plain text: the format capture names is the one that says UTF-8, else the first one.
-    QString chosen;
-    for (const QString& f : formats) {
-        if (!ClipboardFormats::isPlainText(f)) continue;
-        if (chosen.isEmpty() || f.contains(QLatin1String("utf-8"), Qt::CaseInsensitive)) chosen = f;
-    }
+    const QString chosen = ClipboardFormats::bestTextFormat(formats);
     if (!chosen.isEmpty()) {
         ch.snapshot.textFormat = chosen;
         // UTF8_STRING holds the same text as any text/plain target, and needs no converting.
