@@ -15,6 +15,8 @@ using namespace Module1;
 namespace {
 // Pictures of more pixels than this are not loaded: 256 MB at 32 bits a pixel.
 constexpr qint64 kMaxPixels = 64LL * 1024 * 1024;
+// What password managers put in their hint format for a copy that must not be kept.
+constexpr char kSecretHint[] = "secret";
 } // namespace
 
 ClipHistory::ClipHistory(ClipboardPort& clipboard, ArchiveWriter& archive, QObject* parent)
@@ -22,6 +24,8 @@ ClipHistory::ClipHistory(ClipboardPort& clipboard, ArchiveWriter& archive, QObje
 
 void ClipHistory::captureChange() {
     const QStringList formats = clipboard_.formats();
+    // A password manager's copy of a password: no entry, no cache file, nothing to archive.
+    if (ClipboardFormats::offersPasswordHint(formats) && clipboard_.passwordHint() == kSecretHint) return;
     if (ClipboardFormats::offersRichText(formats) || ClipboardFormats::offersPlainText(formats))
         funAddTxt(*this);
     if (ClipboardFormats::offersImage(formats)) funAddImg(*this);

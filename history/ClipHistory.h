@@ -36,7 +36,8 @@ public:
     bool monitoring() const { return monitoring_; }
     void setMonitoring(bool on) { monitoring_ = on; }
 
-    // One clipboard change: each history reads its one format once.
+    // One clipboard change: each history reads its one format once. A change that a password
+    // manager marks as a secret is not captured at all.
     void captureChange();
     // What the captures do after their clipboard read.
     void addText(const QString& text);

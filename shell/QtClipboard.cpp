@@ -55,6 +55,15 @@ QImage QtClipboard::readImage() {
     return QImage::fromData(bytes);
 }
 
+QByteArray QtClipboard::passwordHint() {
+    for (const QString& f : formats()) {
+        if (!ClipboardFormats::isPasswordHint(f)) continue;
+        const QMimeData* mime = currentMime();
+        return mime ? mime->data(f) : QByteArray();
+    }
+    return {};
+}
+
 void QtClipboard::putText(const QString& text) {
     QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
 }
