@@ -1,6 +1,7 @@
 #include "mainwindow/TextBox.h"
 
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <algorithm>
@@ -80,6 +81,16 @@ TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent) {
         edited_ = true;
         emit userEdited();
     });
+}
+
+void TextBox::keyPressEvent(QKeyEvent* event) {
+    // Tab moves the focus on along the window's tab order, so Ctrl+Tab is the key that types a tab.
+    if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::ControlModifier && !isReadOnly()) {
+        insertPlainText(QStringLiteral("\t"));
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 void TextBox::setText(const QString& text) {

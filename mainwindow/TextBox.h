@@ -54,6 +54,9 @@ public:
 signals:
     void userEdited();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void loadPiece();
     void appendUpTo(qsizetype end); // appends display_ up to end, as a code change

@@ -105,6 +105,7 @@ void frmMain::createControls() {
     txtMain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtMain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtMain->setAccessibleName(QStringLiteral("文本内容"));
+    txtMain->setTabChangesFocus(true); // Tab moves on along the tab order; Ctrl+Tab types a tab
 
     fmImg = new QGroupBox(QStringLiteral(" 图片数据 "), client);
     fmImg->setObjectName(QStringLiteral("fmImg"));
