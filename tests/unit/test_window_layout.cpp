@@ -218,15 +218,40 @@ TEST_F(WindowLayout, EveryControlAndToolbarIconHasAnAccessibleName) {
     EXPECT_EQ(form.imgTool[8]->toolTip(), QStringLiteral("关于"));
 }
 
-TEST_F(WindowLayout, TextBoxHasTheFocusAtStartAndTabMovesToTheTextList) {
+TEST_F(WindowLayout, TabAndShiftTabMoveAlongTheTabOrderAndCtrlTabTypesATab) {
+    // The focus chain holds the controls in the design's order.
+    const QStringList design = {QStringLiteral("fmTxt"),      QStringLiteral("txtMain"),
+                                QStringLiteral("picToolBar"), QStringLiteral("lTip"),
+                                QStringLiteral("lstTxt"),     QStringLiteral("fmImg"),
+                                QStringLiteral("lstImg"),     QStringLiteral("imgMain")};
+    QStringList chain;
+    QWidget* w = form.fmTxt;
+    do {
+        if (design.contains(w->objectName()) && !chain.contains(w->objectName())) chain << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w && w != form.fmTxt);
+    EXPECT_EQ(chain, design);
+
     form.show();
     form.activateWindow();
     ASSERT_TRUE(WidgetInput::waitActive(&form));
-    EXPECT_EQ(QApplication::focusWidget(), form.txtMain);
-    // Tab leaves the text box (it does not type a tab) and goes on in the design order.
-    form.txtMain->setTabChangesFocus(true);
-    WidgetInput::key(form.txtMain, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form.txtMain);
+    // On the text page only the text box and the text list take the focus: Tab and Shift+Tab
+    // both go from one to the other, and the text (and its slot) never gets a tab.
+    WidgetInput::key(form.txtMain, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
     EXPECT_EQ(QApplication::focusWidget(), form.lstTxt);
+    WidgetInput::key(form.lstTxt, Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("\t"));
+    EXPECT_EQ(QApplication::focusWidget(), form.txtMain);
+    WidgetInput::key(form.txtMain, Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("\t"));
+    EXPECT_EQ(QApplication::focusWidget(), form.lstTxt);
+    form.txtMain->setFocus();
+    EXPECT_EQ(form.txtMain->toPlainText(), QString());
+    EXPECT_EQ(history.text(0), QString());
+    // Ctrl+Tab types a tab, and the edit reaches the slot like any other.
+    WidgetInput::key(form.txtMain, Qt::Key_Tab, Qt::ControlModifier, QStringLiteral("\t"));
+    EXPECT_EQ(QApplication::focusWidget(), form.txtMain);
+    EXPECT_EQ(form.txtMain->toPlainText(), QStringLiteral("\t"));
+    EXPECT_EQ(history.text(0), QStringLiteral("\t"));
 }
 
 TEST_F(WindowLayout, HoverBorderFollowsTheMouseOverTheToolbar) {
