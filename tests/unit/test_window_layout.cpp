@@ -1,5 +1,6 @@
 // The main window as built: controls and their geometry, menus, toolbar, hover border, popup.
 #include "FakeClipboard.h"
+#include "LayoutChecks.h"
 #include "WidgetInput.h"
 #include "history/ArchiveWriter.h"
 #include "history/ClipHistory.h"
@@ -31,9 +32,10 @@ QAction* item(frmMain& form, const char* name) {
     return form.findChild<QAction*>(QString::fromLatin1(name));
 }
 
-// A main window as constructed, before start-up.
-class WindowLayout : public ::testing::Test {
+// A main window as constructed, before start-up, in each look.
+class WindowLayout : public ::testing::TestWithParam<Look> {
 protected:
+    AppliedLook look{GetParam()};
     FakeClipboard clip;
     FileWriter files;
     ArchiveWriter archive{files};
@@ -43,7 +45,9 @@ protected:
 
 } // namespace
 
-TEST_F(WindowLayout, ControlsSitAtTheirDesignGeometryUnderTheirParents) {
+TEST_P(WindowLayout, ControlsSitAtTheirDesignGeometryUnderTheirParents) {
+    form.show(); // laid out in the look
+    QApplication::processEvents();
     const struct {
         const char* name;
         const char* parent;
@@ -81,9 +85,15 @@ TEST_F(WindowLayout, ControlsSitAtTheirDesignGeometryUnderTheirParents) {
     EXPECT_EQ(form.fmImg->title(), QStringLiteral(" 图片数据 "));
     EXPECT_EQ(form.txtMain->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(form.txtMain->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QList<QWidget*> controls = {form.picToolBar, form.fmTxt,  form.lstTxt,  form.txtMain,
+                                form.fmImg,      form.lstImg, form.imgMain, form.lTip};
+    for (ToolIcon* icon : form.imgTool)
+        if (icon) controls << icon;
+    LayoutChecks::expectNoOverlapOrOverhang(controls);
+    LayoutChecks::expectTextFits(form.lTip);
 }
 
-TEST_F(WindowLayout, WindowHasItsCaptionIconsAndNoMaximiseButton) {
+TEST_P(WindowLayout, WindowHasItsCaptionIconsAndNoMaximiseButton) {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Zepa剪贴板2.2版"));
     EXPECT_TRUE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -100,7 +110,7 @@ TEST_F(WindowLayout, WindowHasItsCaptionIconsAndNoMaximiseButton) {
     }
 }
 
-TEST_F(WindowLayout, ResizingMovesNothing) {
+TEST_P(WindowLayout, ResizingMovesNothing) {
     form.show();
     QApplication::processEvents();
     const QRect frame = form.fmTxt->geometry();
@@ -118,7 +128,7 @@ TEST_F(WindowLayout, ResizingMovesNothing) {
     EXPECT_FALSE(form.windowState() & Qt::WindowMaximized);
 }
 
-TEST_F(WindowLayout, MenusHoldTheirItemsInOrderWithCaptionsShortcutsAndMarks) {
+TEST_P(WindowLayout, MenusHoldTheirItemsInOrderWithCaptionsShortcutsAndMarks) {
     struct Item {
         const char* name;
         const char* caption; // nullptr: a separator
@@ -201,7 +211,7 @@ TEST_F(WindowLayout, MenusHoldTheirItemsInOrderWithCaptionsShortcutsAndMarks) {
     }
 }
 
-TEST_F(WindowLayout, EveryControlAndToolbarIconHasAnAccessibleName) {
+TEST_P(WindowLayout, EveryControlAndToolbarIconHasAnAccessibleName) {
     QList<QWidget*> widgets = {form.picToolBar, form.fmTxt,   form.lstTxt, form.txtMain, form.fmImg,
                                form.lstImg,     form.imgMain, form.imgBak, form.lTip};
     for (ToolIcon* icon : form.imgTool)
@@ -218,7 +228,7 @@ TEST_F(WindowLayout, EveryControlAndToolbarIconHasAnAccessibleName) {
     EXPECT_EQ(form.imgTool[8]->toolTip(), QStringLiteral("关于"));
 }
 
-TEST_F(WindowLayout, TabAndShiftTabMoveAlongTheTabOrderAndCtrlTabTypesATab) {
+TEST_P(WindowLayout, TabAndShiftTabMoveAlongTheTabOrderAndCtrlTabTypesATab) {
     // The focus chain holds the controls in the design's order.
     const QStringList design = {QStringLiteral("fmTxt"),      QStringLiteral("txtMain"),
                                 QStringLiteral("picToolBar"), QStringLiteral("lTip"),
@@ -254,7 +264,7 @@ TEST_F(WindowLayout, TabAndShiftTabMoveAlongTheTabOrderAndCtrlTabTypesATab) {
     EXPECT_EQ(history.text(0), QStringLiteral("\t"));
 }
 
-TEST_F(WindowLayout, HoverBorderFollowsTheMouseOverTheToolbar) {
+TEST_P(WindowLayout, HoverBorderFollowsTheMouseOverTheToolbar) {
     // Each step: where the mouse moves (an icon index, or -1 for the toolbar's background), then
     // which icons carry a border and what lastToolIdx is.
     const struct {
@@ -284,7 +294,7 @@ TEST_F(WindowLayout, HoverBorderFollowsTheMouseOverTheToolbar) {
     EXPECT_TRUE(form.imgTool[7]->hasBorder());
 }
 
-TEST_F(WindowLayout, ToolbarLeftClickRunsItsMenuHandlerOtherButtonsDoNothing) {
+TEST_P(WindowLayout, ToolbarLeftClickRunsItsMenuHandlerOtherButtonsDoNothing) {
     WidgetInput::click(form.imgTool[3], Qt::RightButton);
     WidgetInput::click(form.imgTool[3], Qt::MiddleButton);
     EXPECT_TRUE(form.menuVTxt->isChecked());
@@ -305,7 +315,7 @@ TEST_F(WindowLayout, ToolbarLeftClickRunsItsMenuHandlerOtherButtonsDoNothing) {
     EXPECT_TRUE(form.menuVTxt->isChecked());
 }
 
-TEST_F(WindowLayout, PopupOpensOnceOnARightPressOverEitherPictureView) {
+TEST_P(WindowLayout, PopupOpensOnceOnARightPressOverEitherPictureView) {
     form.show();
     form.menuVImg_Click();
     QApplication::processEvents();
@@ -333,3 +343,5 @@ TEST_F(WindowLayout, PopupOpensOnceOnARightPressOverEitherPictureView) {
         form.menuPopImg->hide();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Looks, WindowLayout, ::testing::Values(Look::Plain, Look::Shipped), lookName);
