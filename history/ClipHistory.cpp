@@ -59,6 +59,7 @@ void ClipHistory::addPicture(const QImage& picture) {
     const int number = img_.count;
     shown_ = flatten(picture);
     shownNumber_ = number;
+    pictureSizes_[static_cast<size_t>(number)] = picture.size();
     const QString file = funCacheFile(funImgLabel(number));
     FileWriter& files = archive_.files();
     // Never leave an older picture under this label: a failed write removes it.
@@ -109,6 +110,11 @@ void ClipHistory::setText(int slot, const QString& text) {
     if (slot >= 0 && slot < kSlotCount) txtData_[static_cast<size_t>(slot)] = text;
 }
 
+QSize ClipHistory::pictureSize(int number) const {
+    if (number < 0 || number >= kSlotCount) return {};
+    return pictureSizes_[static_cast<size_t>(number)];
+}
+
 QImage ClipHistory::picture(int number) const {
     if (number == shownNumber_ && !shown_.isNull()) return shown_;
     QImageReader reader(funCacheFile(funImgLabel(number)));
@@ -139,6 +145,7 @@ void ClipHistory::emptyTexts() {
 
 void ClipHistory::emptyPictures() {
     img_ = Counter{};
+    pictureSizes_.fill(QSize());
     shownNumber_ = -1;
     shown_ = QImage();
     emit emptied(Kind::Pictures);

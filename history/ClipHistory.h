@@ -5,8 +5,10 @@
 
 #include <QImage>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QStringList>
+#include <array>
 
 class ClipboardPort;
 class FileSys;
@@ -52,6 +54,8 @@ public:
     void setTxtCount(qint16 count) { txt_.count = count; }
     void setImgCount(qint16 count) { img_.count = count; }
 
+    // The size a picture had when it was captured under number; invalid when there is none.
+    QSize pictureSize(int number) const;
     // The picture of a number: the one just captured comes from memory, any other from its cache
     // file. Null when there is none or it cannot be read.
     QImage picture(int number) const;
@@ -89,6 +93,7 @@ private:
     TextSlots txtData_;
     Counter txt_;
     Counter img_;
+    std::array<QSize, Module1::kSlotCount> pictureSizes_{};
     int shownNumber_ = -1; // the picture captured last, kept while it is the newest
     QImage shown_;
 };

@@ -235,6 +235,10 @@ void frmMain::connectHandlers() {
 
     connect(lstTxt, &HistoryList::positionSet, this, &frmMain::lstTxt_Click);
     connect(lstImg, &HistoryList::positionSet, this, &frmMain::lstImg_Click);
+    connect(lstTxt, &HistoryList::entryChosen, this, &frmMain::lstTxt_DblClick);
+    connect(lstImg, &HistoryList::entryChosen, this, &frmMain::lstImg_DblClick);
+    lstTxt->tipOf = [this](int position) { return lstTxt_Tip(position); };
+    lstImg->tipOf = [this](int position) { return lstImg_Tip(position); };
     connect(txtMain, &TextBox::userEdited, this, &frmMain::txtMain_Change);
     for (ToolIcon* icon : imgTool) {
         if (!icon) continue;
