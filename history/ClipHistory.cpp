@@ -22,10 +22,17 @@ constexpr char kSecretHint[] = "secret";
 ClipHistory::ClipHistory(ClipboardPort& clipboard, ArchiveWriter& archive, QObject* parent)
     : QObject(parent), clipboard_(clipboard), archive_(archive) {}
 
+void ClipHistory::setMonitoring(bool on) {
+    monitoring_ = on;
+    // A reader that fetches each change as it comes asks the owners nothing while off.
+    clipboard_.setWatching(on);
+}
+
 void ClipHistory::captureChange() {
     const QStringList formats = clipboard_.formats();
-    // A password manager's copy of a password: no entry, no cache file, nothing to archive.
-    if (ClipboardFormats::offersPasswordHint(formats) && clipboard_.passwordHint() == kSecretHint) return;
+    // A password manager's copy of a password: no entry, no cache file, nothing to archive. (Each
+    // port answers the hint from what it already holds; null when the owner offers none.)
+    if (clipboard_.passwordHint() == kSecretHint) return;
     if (ClipboardFormats::offersRichText(formats) || ClipboardFormats::offersPlainText(formats))
         funAddTxt(*this);
     if (ClipboardFormats::offersImage(formats)) funAddImg(*this);

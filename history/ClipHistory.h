@@ -36,7 +36,7 @@ public:
 
     // The monitoring switch: while off, clipboard changes are not captured.
     bool monitoring() const { return monitoring_; }
-    void setMonitoring(bool on) { monitoring_ = on; }
+    void setMonitoring(bool on);
 
     // One clipboard change: each history reads its one format once. A change that a password
     // manager marks as a secret is not captured at all.

@@ -2,6 +2,7 @@
 #include "mainwindow/frmMain.h"
 #include "settings/RunningSettings.h"
 #include "shell/Browser.h"
+#include "shell/ClipboardChoice.h"
 #include "shell/MessageBox.h"
 
 using namespace Module1;
@@ -21,11 +22,14 @@ void frmMain::menuDownload_Click() {
 }
 
 void frmMain::menuAbout_Click() {
+    const QString reader = Shell::clipboardReaderName();
     Shell::showMessage(QMessageBox::Information,
                        QStringLiteral("Zepa超级剪贴板 2.2版\n\n"
                                       "记录经过系统剪贴板的每一段文本和每一张图片，"
                                       "分别编号列在文本和图片两页中，"
                                       "可以浏览、编辑、保存、复制回剪贴板或删除，"
-                                      "还能清除网站附加在复制文本中的签名。"),
+                                      "还能清除网站附加在复制文本中的签名。\n\n"
+                                      "剪贴板读取：") +
+                           (reader.isEmpty() ? QStringLiteral("无（此桌面不允许监视剪贴板）") : reader),
                        this);
 }

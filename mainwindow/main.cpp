@@ -3,9 +3,11 @@
 #include "mainwindow/Icons.h"
 #include "mainwindow/frmMain.h"
 #include "settings/RunningSettings.h"
+#include "shell/ClipboardChoice.h"
 #include "shell/ClipboardMonitor.h"
+#include "shell/ClipboardPort.h"
+#include "shell/ClipboardReader.h"
 #include "shell/FileWriter.h"
-#include "shell/QtClipboard.h"
 #include "shell/SingleInstance.h"
 
 #include <QApplication>
@@ -17,6 +19,7 @@ int main(int argc, char* argv[]) {
     // to itself, malloc raises its threshold after the first such buffer is freed and keeps later
     // ones on the heap, where the memory stays with the process once they are freed.
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    Shell::chooseWindowPlatform();
     QApplication app(argc, argv);
     // Qt hands large fills and image conversions to its global thread pool in slices. For the
     // widget areas a capture repaints, waking and waiting for helper threads costs more CPU than
@@ -30,11 +33,11 @@ int main(int argc, char* argv[]) {
     SingleInstance instance(Module1::appFolder);
     if (!instance.claim()) return 0;
 
-    QtClipboard clipboard;
-    ClipboardMonitor monitor(&clipboard);
+    Shell::ClipboardChoice clipboard = Shell::chooseClipboard();
+    ClipboardMonitor monitor(clipboard.watching ? clipboard.port.get() : nullptr);
     FileWriter files;
     ArchiveWriter archive(files);
-    ClipHistory history(clipboard, archive);
+    ClipHistory history(*clipboard.port, archive);
 
     frmMain form(history);
     QObject::connect(&instance, &SingleInstance::activationRequested, &form, [&form] {
@@ -45,5 +48,6 @@ int main(int argc, char* argv[]) {
     });
     form.Form_Load();
     form.show();
+    if (!clipboard.watching) Shell::explainNoCapture(&form);
     return app.exec();
 }

@@ -6,8 +6,9 @@
 #include <QString>
 #include <QStringList>
 
-// What the rest of the program needs from the system clipboard. The real one wraps QClipboard;
-// tests substitute a double where no desktop is needed.
+// What the rest of the program needs from the system clipboard. The real one answers from a
+// reader's snapshots (or, where no reader starts, asks QClipboard); tests substitute a double
+// where no desktop is needed.
 class ClipboardPort : public QObject {
     Q_OBJECT
 public:
@@ -19,11 +20,15 @@ public:
     virtual QString readText() = 0;
     // The best picture offered, decoded; null when none is offered or it does not decode.
     virtual QImage readImage() = 0;
-    // The bytes of the password managers' hint format when the owner offers it; null otherwise.
-    virtual QByteArray passwordHint() = 0;
+    // The bytes of the password managers' hint format ("x-kde-passwordManagerHint") when the
+    // owner offers it; null otherwise.
+    virtual QByteArray passwordHint() const = 0;
     virtual void putText(const QString& text) = 0;
     virtual void putImage(const QImage& image) = 0;
     virtual void clear() = 0;
+    // Whether changes are read at all. A port that reads only when asked has nothing to stop;
+    // one that reads each change as it comes asks the owners nothing while off.
+    virtual void setWatching(bool on) { Q_UNUSED(on); }
 
 signals:
     // Something else (or we ourselves) changed the clipboard.

@@ -16,6 +16,7 @@ import json
 import os
 import random
 import re
+import select
 import shutil
 import signal
 import statistics
@@ -427,6 +428,80 @@ def session_big(prog, owner, data):
     return r
 
 
+def _xdotool(env, *args):
+    return subprocess.run(["xdotool", *args], env=env, capture_output=True, text=True).stdout.split()
+
+
+def key_to_dialog_s(prog, env):
+    """From sending Ctrl+O to the main window until the options dialog is the active window (told
+    at once by a running `xprop -spy`, since a search for the window would take longer than the
+    dialog); the dialog is closed again afterwards."""
+    wins = _xdotool(env, "search", "--onlyvisible", "--name", "^Zepa剪贴板2.2版$")
+    if not wins:
+        return None
+    _xdotool(env, "windowactivate", "--sync", wins[0])
+    spy = subprocess.Popen(["xprop", "-spy", "-root", "_NET_ACTIVE_WINDOW"], env=env, stdout=subprocess.PIPE)
+    pending = b""
+
+    def active_changes(timeout):
+        nonlocal pending
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            while b"\n" in pending:
+                line, pending = pending.split(b"\n", 1)
+                yield time.monotonic(), line.decode(errors="replace").split()[-1]
+            ready, _, _ = select.select([spy.stdout], [], [], max(0.0, end - time.monotonic()))
+            if ready:
+                chunk = os.read(spy.stdout.fileno(), 4096)
+                if not chunk:
+                    return
+                pending += chunk
+
+    try:
+        next(active_changes(5), None)  # the value at the start
+        t0 = time.monotonic()
+        subprocess.run(["xdotool", "key", "--clearmodifiers", "ctrl+o"], env=env)
+        for t, win in active_changes(30):
+            if win.startswith("0x") and _xdotool_name(env, win) == "选项":
+                subprocess.run(["xdotool", "key", "--clearmodifiers", "Escape"], env=env)
+                end = time.monotonic() + 10
+                while _xdotool(env, "search", "--onlyvisible", "--name", "^选项$") and time.monotonic() < end:
+                    time.sleep(0.01)
+                return t - t0
+        return None
+    finally:
+        spy.kill()
+        spy.wait()
+
+
+def _xdotool_name(env, win):
+    return subprocess.run(["xdotool", "getwindowname", str(int(win, 16))], env=env, capture_output=True,
+                          text=True).stdout.strip()
+
+
+def session_hang(prog, owner, display):
+    """The window's answer to a key (Ctrl+O opens the options dialog) while the clipboard owner,
+    asked for a change, never answers; then again with nothing going on."""
+    r = {}
+    env = dict(os.environ, DISPLAY=display)
+    owner.cmd("clear")
+    prog.start()
+    for _ in range(200):
+        if _xdotool(env, "search", "--onlyvisible", "--name", "^Zepa剪贴板2.2版$"):
+            break
+        time.sleep(0.05)
+    prog.tree.wait_idle(quiet=0.5, timeout=10)
+    # The hang first, so that it is the dialog's first opening, the slower one.
+    owner.cmd("reset")
+    owner.cmd("stall a text that is never sent")
+    owner.wait(lambda s: s["unanswered"] >= 1, 10, step=0.002)
+    r["hang_key_s"] = key_to_dialog_s(prog, env)
+    owner.cmd("clear")
+    prog.tree.wait_idle(quiet=0.5, timeout=20)
+    r["idle_key_s"] = key_to_dialog_s(prog, env)
+    return r
+
+
 def cpu_of(argv, env, stdout=subprocess.DEVNULL):
     """CPU seconds a command used, from its rusage."""
     p = subprocess.Popen(argv, env=env, stdout=stdout, stderr=subprocess.DEVNULL)
@@ -504,14 +579,16 @@ ROWS = [
     ("pss_tree_mb", "  PSS over all its processes (MB)", "{:.1f}", ""),
     ("processes", "  processes", "{:.0f}", "1"),
     ("pace_kept", f"{TEXTS} distinct texts, one every {PACE_MS} ms: kept", "{:.0f}", "≥ 995"),
-    ("cpu_per_text_ms", "  CPU per captured text (ms)", "{:.2f}", "≤ 2"),
+    ("cpu_per_text_ms", "  CPU per captured text (ms)", "{:.2f}", "≤ 1"),
     ("burst_kept_last", f"{BURST} changes in {BURST_MS} ms: last one kept", "{}", "yes"),
     ("burst_reads", "  texts read", "{:.0f}", ""),
     ("burst_busy_s", "  busy after the burst (s)", "{:.2f}", "≤ 0.2"),
     ("burst_cpu_s", "  CPU (s)", "{:.2f}", ""),
+    ("hang_key_s", "window answers a key while an owner hangs: Ctrl+O → options dialog (s)", "{:.3f}", "≤ 0.1"),
+    ("idle_key_s", "  the same with no owner hanging (s)", "{:.3f}", ""),
     ("big_text_reads", "one 10 MiB text: reads", "{:.0f}", "1"),
     ("big_text_cpu_s", "  CPU (s)", "{:.3f}", "≤ 0.25"),
-    ("big_text_ratio", "  CPU ÷ floor", "{:.1f}", ""),
+    ("big_text_ratio", "  CPU ÷ floor", "{:.1f}", "≤ 2.5"),
     ("big_text_rss_growth_mb", "  resident memory growth (MB)", "{:.0f}", "≤ +100"),
     ("png4k_reads", "one 3840×2160 PNG: reads", "{:.0f}", "1"),
     ("png4k_cpu_s", "  CPU (s)", "{:.3f}", ""),
@@ -566,7 +643,7 @@ def main():
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--build", default=f"{ROOT}/build")
     ap.add_argument("--no-copyq", action="store_true", help="measure only our program")
-    ap.add_argument("--only", choices=["texts", "big"], help="run one of the two sessions")
+    ap.add_argument("--only", choices=["texts", "big", "hang"], help="run one of the sessions")
     ap.add_argument("--json", help="write every run's figures here")
     args = ap.parse_args()
 
@@ -587,15 +664,22 @@ def main():
             floor_runs.append(floors(owner, data, x.display, build, tmp))
             for name in programs:
                 r = {}
-                for session in ("texts", "big"):
+                for session in ("texts", "big", "hang"):
                     if args.only and args.only != session:
                         continue
+                    if session == "hang" and name != "zepaclip":
+                        continue  # CopyQ keeps no window on screen to send the key to
                     if name == "zepaclip":
                         prog = Zepa(x.display, tmp, build, autosave=(session == "texts"))
                     else:
                         prog = CopyQ(x.display, tmp)
                     try:
-                        r.update(session_texts(prog, owner) if session == "texts" else session_big(prog, owner, data))
+                        if session == "texts":
+                            r.update(session_texts(prog, owner))
+                        elif session == "big":
+                            r.update(session_big(prog, owner, data))
+                        else:
+                            r.update(session_hang(prog, owner, x.display))
                     finally:
                         prog.stop()
                 runs[name].append(r)

@@ -8,6 +8,7 @@
 //   texts N MS PREFIX [stop]  own N distinct texts, one every MS milliseconds (absolute pace);
 //                             with "stop" the series ends at the first transfer a reader completes
 //   burst N MS PREFIX         own N distinct texts within MS milliseconds, then answer
+//   stall WORDS...            own a text, then answer no request at all (an owner that hangs)
 //   clear                     give the selection up
 //   reset                     zero the counters
 //   stats                     counters (see statsLine)
@@ -86,6 +87,7 @@ private:
     xcb_atom_t clipboard_ = 0, targets_ = 0, timestamp_ = 0, multiple_ = 0, incr_ = 0, atomAtom_ = 0,
                integer_ = 0, utf8_ = 0, string_ = 0, text_ = 0, plain_ = 0, plainUtf8_ = 0, png_ = 0;
     Content content_;
+    bool stalled_ = false; // the current content is never sent, nor its list of formats
     std::int64_t generation_ = 0;
     std::map<std::pair<xcb_window_t, xcb_atom_t>, Incr> incr_transfers_;
 
@@ -96,9 +98,10 @@ private:
     bool seriesStopOnRead_ = false;
 
     // Counters since the last reset.
-    long requests_ = 0; // transfers of content asked for (TARGETS and TIMESTAMP not counted)
-    long done_ = 0;     // transfers completed
-    long sets_ = 0;     // ownership changes
+    long requests_ = 0;   // transfers of content asked for (TARGETS and TIMESTAMP not counted)
+    long done_ = 0;       // transfers completed
+    long unanswered_ = 0; // requests a stalled owner left without an answer
+    long sets_ = 0;       // ownership changes
     std::int64_t firstDoneUs_ = 0, lastDoneUs_ = 0, lastRequestUs_ = 0;
     std::int64_t lastDoneGen_ = 0;
     std::int64_t resetGen_ = 0;
@@ -159,6 +162,7 @@ void Owner::own(Content::Kind kind, std::shared_ptr<const std::string> bytes) {
     content_.kind = kind;
     content_.bytes = std::move(bytes);
     content_.generation = ++generation_;
+    stalled_ = false;
     ++sets_;
     xcb_set_selection_owner(c_, kind == Content::None ? XCB_NONE : win_, clipboard_, XCB_CURRENT_TIME);
     xcb_flush(c_);
@@ -193,6 +197,10 @@ void Owner::transferDone(std::int64_t generation) {
 
 void Owner::handleRequest(const xcb_selection_request_event_t* req) {
     const xcb_atom_t property = req->property ? req->property : req->target;
+    if (stalled_) {
+        ++unanswered_;
+        return;
+    }
     if (req->selection != clipboard_ || content_.kind == Content::None) return notify(req, XCB_NONE);
     if (req->target == targets_) {
         std::vector<xcb_atom_t> list{targets_, timestamp_};
@@ -284,10 +292,11 @@ std::string Owner::statsLine() const {
     for (std::int64_t g : servedGens_)
         if (g > resetGen_) ++distinct;
     std::ostringstream s;
-    s << "ok requests=" << requests_ << " done=" << done_ << " distinct=" << distinct << " sets=" << sets_
-      << " first_done_us=" << firstDoneUs_ << " last_done_us=" << lastDoneUs_
-      << " last_request_us=" << lastRequestUs_ << " last_done_gen=" << lastDoneGen_ << " gen=" << generation_
-      << " series_left=" << seriesLeft_ << " now_us=" << nowUs();
+    s << "ok requests=" << requests_ << " done=" << done_ << " unanswered=" << unanswered_
+      << " distinct=" << distinct << " sets=" << sets_ << " first_done_us=" << firstDoneUs_
+      << " last_done_us=" << lastDoneUs_ << " last_request_us=" << lastRequestUs_
+      << " last_done_gen=" << lastDoneGen_ << " gen=" << generation_ << " series_left=" << seriesLeft_
+      << " now_us=" << nowUs();
     return s.str();
 }
 
@@ -300,6 +309,13 @@ std::string Owner::command(const std::string& line) {
         std::getline(in, rest);
         if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
         own(Content::Text, std::make_shared<const std::string>(rest));
+        return "ok gen=" + std::to_string(generation_);
+    }
+    if (cmd == "stall") {
+        std::string rest;
+        std::getline(in, rest);
+        own(Content::Text, std::make_shared<const std::string>(rest));
+        stalled_ = true;
         return "ok gen=" + std::to_string(generation_);
     }
     if (cmd == "textfile" || cmd == "png") {
@@ -343,7 +359,7 @@ std::string Owner::command(const std::string& line) {
         return "ok";
     }
     if (cmd == "reset") {
-        requests_ = done_ = sets_ = 0;
+        requests_ = done_ = sets_ = unanswered_ = 0;
         firstDoneUs_ = lastDoneUs_ = lastRequestUs_ = 0;
         lastDoneGen_ = 0;
         resetGen_ = generation_;

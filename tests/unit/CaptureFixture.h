@@ -1,6 +1,8 @@
 #pragma once
 
+#include "FailingFileWriter.h"
 #include "FakeClipboard.h"
+#include "Pictures.h"
 
 #include "history/ArchiveWriter.h"
 #include "history/ClipHistory.h"
@@ -8,95 +10,190 @@
 #include "mainwindow/PictureBox.h"
 #include "mainwindow/TextBox.h"
 #include "mainwindow/frmMain.h"
+#include "settings/FileSys.h"
 #include "settings/RunningSettings.h"
 #include "shell/ClipboardMonitor.h"
-#include "shell/FileWriter.h"
 #include "shell/MessageBox.h"
 #include "shell/Platform.h"
 #include "shell/WindowHook.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
-// A main window with the capture procedure installed, a clipboard double, a fixed clock, a
-// temporary application folder (with no data folders yet) and a hook that records message boxes.
-class CaptureFixture : public ::testing::Test {
+using Pictures::shade;
+using Pictures::solid;
+
+// The history model alone, as start-up wires it: a clipboard double, the file writer (a double
+// that passes everything on until a test tells it to fail), a fixed clock, and a temporary program
+// folder whose name has a blank and which has no data folders yet. Every message box is recorded,
+// and so is every notice of the history.
+class HistoryFixture : public ::testing::Test {
 protected:
     static QDateTime fixedMoment() { return QDateTime(QDate(2010, 7, 17), QTime(15, 30, 45)); }
     static QString fixedStamp() { return QStringLiteral("20100717153045"); }
 
     void SetUp() override {
         ASSERT_TRUE(tmp.isValid());
-        Module1::appFolder = tmp.path();
-        Module1::txtPath = tmp.path() + QStringLiteral("/data/text");
-        Module1::imgPath = tmp.path() + QStringLiteral("/data/image");
+        Module1::appFolder = tmp.path() + QStringLiteral("/app folder");
+        ASSERT_TRUE(QDir().mkpath(Module1::appFolder));
+        Module1::txtPath = Module1::appFolder + QStringLiteral("/data/text");
+        Module1::imgPath = Module1::appFolder + QStringLiteral("/data/image");
         Module1::autoSave = false;
         Shell::setClock(&fixedMoment);
         Shell::setMessageHook([this](const Shell::ShownMessage& m) { messages.push_back(m); });
-        restart();
+        buildHistory();
     }
 
     void TearDown() override {
-        if (form) Shell::setWindowProc(form.get(), &Shell::defaultWndProc);
-        form.reset();
         model.reset();
         Shell::setMessageHook({});
         Shell::setClock({});
         Module1::autoSave = false;
     }
 
-    // A fresh history and window, as after a start.
-    void restart() {
-        if (form) Shell::setWindowProc(form.get(), &Shell::defaultWndProc);
-        form.reset();
-        model = std::make_unique<ClipHistory>(clip, archive);
-        form = std::make_unique<frmMain>(*model);
-        Shell::setWindowProc(form.get(), &Module1::funWndProc);
-    }
     ClipHistory& history() { return *model; }
 
-    // One clipboard change as the platform announces it.
-    qintptr notice() { return Shell::sendMessage(form.get(), Shell::WM_DRAWCLIPBOARD, 0, 0); }
+    // A fresh history, as after a start.
+    virtual void restart() { buildHistory(); }
+
+    // One clipboard change reaching the history.
+    virtual void deliver() { history().captureChange(); }
     void copyText(const QString& text) {
         clip.offerText(text);
-        notice();
+        deliver();
     }
-    void copyImage(const QImage& image) {
-        clip.offerImage(image);
-        notice();
+    void copyPicture(const QImage& picture) {
+        clip.offerImage(picture);
+        deliver();
     }
 
+    QString path(const QString& relative) const { return Module1::appFolder + QLatin1Char('/') + relative; }
+    static QStringList filesIn(const QString& folder, const QString& pattern = QStringLiteral("*")) {
+        return QDir(folder).entryList({pattern}, QDir::Files, QDir::Name);
+    }
+    // Hidden files too: what a failed write might have left behind.
+    static QStringList everythingIn(const QString& folder) {
+        return QDir(folder).entryList(
+            QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    }
+    static QByteArray readAll(const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // A folder path that cannot be created, even by root: it lies below a regular file.
+    QString uncreatableFolder() {
+        const QString file = tmp.path() + QStringLiteral("/plain file");
+        QFile f(file);
+        if (!f.exists() && f.open(QIODevice::WriteOnly)) f.close();
+        return file + QStringLiteral("/archive");
+    }
+
+    QTemporaryDir tmp;
+    FakeClipboard clip;
+    FailingFileWriter files;
+    ArchiveWriter archive{files};
+    std::unique_ptr<ClipHistory> model;
+    QList<Shell::ShownMessage> messages;
+    // What the history announced, in order: "text 0 at 0", "picture 3 at 103", "emptied texts",
+    // "archive failed pictures"; and the errors of each failed archive.
+    QStringList notices;
+    QStringList archiveErrors;
+
+private:
+    void buildHistory() {
+        model = std::make_unique<ClipHistory>(clip, archive);
+        notices.clear();
+        archiveErrors.clear();
+        auto name = [](ClipHistory::Kind kind) {
+            return kind == ClipHistory::Kind::Texts ? QStringLiteral("texts") : QStringLiteral("pictures");
+        };
+        QObject::connect(model.get(), &ClipHistory::textAdded, [this](int number, int position) {
+            notices << QStringLiteral("text %1 at %2").arg(number).arg(position);
+        });
+        QObject::connect(model.get(), &ClipHistory::pictureAdded, [this](int number, int position) {
+            notices << QStringLiteral("picture %1 at %2").arg(number).arg(position);
+        });
+        QObject::connect(model.get(), &ClipHistory::emptied, [this, name](ClipHistory::Kind kind) {
+            notices << QStringLiteral("emptied ") + name(kind);
+        });
+        QObject::connect(model.get(), &ClipHistory::archiveFailed,
+                         [this, name](ClipHistory::Kind kind, const QStringList& errors) {
+                             notices << QStringLiteral("archive failed ") + name(kind);
+                             archiveErrors << errors;
+                         });
+    }
+};
+
+// The history shown by a main window wired as at start-up: the capture procedure installed and the
+// file service created. Clipboard changes reach the window's procedure directly, or through the
+// clipboard monitor and the event loop, as the real program gets them.
+class CaptureFixture : public HistoryFixture {
+protected:
+    enum class Through { Procedure, Monitor };
+    explicit CaptureFixture(Through through = Through::Procedure) : through_(through) {}
+
+    void SetUp() override {
+        HistoryFixture::SetUp();
+        if (through_ == Through::Monitor) monitor = std::make_unique<ClipboardMonitor>(&clip);
+        openWindow();
+    }
+
+    void TearDown() override {
+        closeWindow();
+        monitor.reset();
+        HistoryFixture::TearDown();
+    }
+
+    // A fresh history and window, as after a start.
+    void restart() override {
+        closeWindow();
+        HistoryFixture::restart();
+        openWindow();
+    }
+
+    void deliver() override {
+        if (monitor) {
+            emit clip.changed();
+            settle();
+        } else {
+            notice();
+        }
+    }
+    // A clipboard notice as the platform delivers it to the window.
+    qintptr notice() { return Shell::sendMessage(form.get(), Shell::WM_DRAWCLIPBOARD, 0, 0); }
+    // Lets the monitor deliver what the clipboard double announced.
+    static void settle() { QCoreApplication::processEvents(); }
+
+    QString tip() const { return form->lTip->text(); }
     static QStringList labels(const HistoryList* list) {
         QStringList out;
         for (int i = 0; i < list->count(); ++i)
             out << list->item(i)->text();
         return out;
     }
-    static QImage solid(QColor colour, QSize size = QSize(4, 3)) {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(colour);
-        return image;
+
+    std::unique_ptr<ClipboardMonitor> monitor;
+    std::unique_ptr<frmMain> form;
+
+private:
+    void openWindow() {
+        form = std::make_unique<frmMain>(history());
+        form->fileSys = std::make_unique<FileSys>();
+        if (monitor) form->nextViewer = Module1::SetClipboardViewer(form.get());
+        form->prevWndProc = Shell::setWindowProc(form.get(), &Module1::funWndProc);
     }
-    QString path(const QString& relative) const { return tmp.path() + QLatin1Char('/') + relative; }
-    QStringList filesIn(const QString& relative) const {
-        return QDir(path(relative)).entryList(QDir::Files, QDir::Name);
-    }
-    // A regular file where a folder is expected, so creating a folder below it fails even for root.
-    QString blockedFolder() {
-        QFile block(path(QStringLiteral("block")));
-        EXPECT_TRUE(block.open(QIODevice::WriteOnly));
-        return path(QStringLiteral("block/sub"));
+    void closeWindow() {
+        if (!form) return;
+        Shell::setWindowProc(form.get(), form->prevWndProc);
+        if (monitor) Module1::ChangeClipboardChain(form.get(), form->nextViewer);
+        form.reset();
     }
 
-    QTemporaryDir tmp;
-    FakeClipboard clip;
-    FileWriter files;
-    ArchiveWriter archive{files};
-    std::unique_ptr<ClipHistory> model;
-    std::unique_ptr<frmMain> form;
-    std::vector<Shell::ShownMessage> messages;
+    Through through_;
 };

@@ -43,7 +43,7 @@ public:
         read(QStringLiteral("image"));
         return ClipboardFormats::offersImage(offered) ? image : QImage();
     }
-    QByteArray passwordHint() override {
+    QByteArray passwordHint() const override {
         return ClipboardFormats::offersPasswordHint(offered) ? hint : QByteArray();
     }
     void putText(const QString& t) override {

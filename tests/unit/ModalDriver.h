@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -36,18 +35,4 @@ inline bool waitUntil(const std::function<bool()>& cond, int ms = 5000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
-}
-
-// A key as the keyboard delivers it: press and release, to the widget that would have the focus.
-inline void pressKey(QWidget* w, int key, const QString& text = {}) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(w, &release);
-}
-
-// Types text one character at a time.
-inline void typeText(QWidget* w, const QString& text) {
-    for (const QChar c : text)
-        pressKey(w, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_unknown, QString(c));
 }

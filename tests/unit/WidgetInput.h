@@ -1,6 +1,7 @@
 #pragma once
 
-// Real input events for widget tests, delivered the way the window system's would be.
+// Real input events for widget tests, delivered the way the window system's would be: straight to
+// the widget that would have the focus.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -37,10 +38,18 @@ inline void key(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier
     QApplication::sendEvent(w, &up);
 }
 
+// The key that types c on a US keyboard where there is one; the text carries the character itself.
+inline int keyFor(QChar c) {
+    const char16_t u = c.toUpper().unicode();
+    if (u >= u'A' && u <= u'Z') return Qt::Key_A + (u - u'A');
+    if (u >= u'0' && u <= u'9') return Qt::Key_0 + (u - u'0');
+    return Qt::Key_unknown;
+}
+
 // Types text one character at a time.
 inline void type(QWidget* w, const QString& text) {
     for (QChar c : text)
-        key(w, c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : Qt::Key_unknown, {}, c);
+        key(w, keyFor(c), {}, c);
 }
 
 // Waits (processing events) until the window is active; false after two seconds.

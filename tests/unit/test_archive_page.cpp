@@ -27,7 +27,7 @@ QByteArray entry(const QByteArray& bytes) {
 }
 } // namespace
 
-class ArchivePageTest : public CaptureFixture {
+class ArchivePageTest : public HistoryFixture {
 protected:
     QByteArray savedPage(qint16 first, qint16 last) {
         const QString file = path(QStringLiteral("data/text/") + fixedStamp() + QStringLiteral(".htm"));

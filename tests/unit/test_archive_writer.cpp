@@ -14,13 +14,9 @@ namespace {
 QString t(const char* s) {
     return QString::fromUtf8(s);
 }
-QByteArray readAll(const QString& file) {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 } // namespace
 
-class ArchiveWriting : public CaptureFixture {
+class ArchiveWriting : public HistoryFixture {
 protected:
     // Cache files 图像NN.bmp holding distinct bytes.
     void cache(std::initializer_list<int> numbers) {
@@ -40,7 +36,7 @@ protected:
 
 TEST_F(ArchiveWriting, ShowErrIsACriticalBoxWithTheApplicationTitle) {
     funShowErr(t("磁盘已满"));
-    ASSERT_EQ(messages.size(), 1u);
+    ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
     EXPECT_EQ(messages[0].title, t("Zepa超级剪贴板"));
     EXPECT_EQ(messages[0].text, t("系统错误!磁盘已满"));
@@ -54,7 +50,7 @@ TEST_F(ArchiveWriting, PageNamesNeverReplaceAnEarlierPage) {
     ASSERT_EQ(saveTxt(0, 0, txtPath), QString());
     ASSERT_EQ(saveTxt(0, 0, txtPath), QString());
 
-    EXPECT_EQ(filesIn(QStringLiteral("deep/er/text")),
+    EXPECT_EQ(filesIn(path(QStringLiteral("deep/er/text"))),
               (QStringList{fixedStamp() + QStringLiteral("-2.htm"), fixedStamp() + QStringLiteral("-3.htm"),
                            fixedStamp() + QStringLiteral(".htm")}));
     EXPECT_TRUE(
@@ -70,7 +66,7 @@ TEST_F(ArchiveWriting, PageThatCannotBeWrittenIsReportedAndFails) {
         QString folder;
         QString named; // what the error must name
     };
-    const QString blocked = blockedFolder();
+    const QString blocked = uncreatableFolder();
     std::vector<Case> cases = {
         {"empty folder setting", QString(), QString()},
         {"folder cannot be made", blocked, blocked},
@@ -101,7 +97,7 @@ TEST_F(ArchiveWriting, PictureCopiesAreNamedByStampAndNumber) {
     const QStringList expected{fixedStamp() + QStringLiteral("0.bmp"), fixedStamp() + QStringLiteral("1.bmp"),
                                fixedStamp() + QStringLiteral("10.bmp"),
                                fixedStamp() + QStringLiteral("2.bmp")};
-    ASSERT_EQ(filesIn(QStringLiteral("pictures/archive")), expected);
+    ASSERT_EQ(filesIn(path(QStringLiteral("pictures/archive"))), expected);
     for (int n : {0, 1, 2, 10})
         EXPECT_EQ(readAll(archived(fixedStamp() + QString::number(n) + QStringLiteral(".bmp"))),
                   readAll(funCacheFile(funImgLabel(n))))
@@ -117,7 +113,7 @@ TEST_F(ArchiveWriting, PictureCopiesAreNamedByStampAndNumber) {
               readAll(funCacheFile(funImgLabel(1))));
 
     EXPECT_EQ(saveImg(0, -1, imgPath), QStringList()) << "an empty range copies nothing";
-    EXPECT_EQ(filesIn(QStringLiteral("pictures/archive")).size(), 5);
+    EXPECT_EQ(filesIn(path(QStringLiteral("pictures/archive"))).size(), 5);
     EXPECT_TRUE(messages.empty());
 }
 
@@ -126,13 +122,13 @@ TEST_F(ArchiveWriting, MissingCacheFileIsNamedAndTheRestAreCopied) {
     const QStringList errors = saveImg(0, 2, imgPath);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains(t("图像01.bmp"))) << qPrintable(errors[0]);
-    EXPECT_EQ(filesIn(QStringLiteral("data/image")),
+    EXPECT_EQ(filesIn(path(QStringLiteral("data/image"))),
               (QStringList{fixedStamp() + QStringLiteral("0.bmp"), fixedStamp() + QStringLiteral("2.bmp")}));
 }
 
 TEST_F(ArchiveWriting, PictureCopiesToAFolderThatCannotBeUsedFailWithOneMessage) {
     cache({0, 1});
-    for (const QString& folder : {QString(), blockedFolder()}) {
+    for (const QString& folder : {QString(), uncreatableFolder()}) {
         SCOPED_TRACE(qPrintable(folder));
         const QStringList errors = saveImg(0, 1, folder);
         ASSERT_EQ(errors.size(), 1);

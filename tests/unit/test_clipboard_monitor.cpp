@@ -11,7 +11,6 @@ namespace {
 QString t(const char* s) {
     return QString::fromUtf8(s);
 }
-
 } // namespace
 
 // Records what the status line said while each history read the clipboard.
@@ -25,7 +24,6 @@ protected:
         clip.onRead = {};
         CaptureFixture::TearDown();
     }
-    FakeClipboard& recording = clip;
     QStringList tipsWhileReading;
 };
 
@@ -56,15 +54,15 @@ TEST_F(ClipboardNotice, EachOfferedKindGoesToItsHistory) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         restart();
-        recording.reads.clear();
+        clip.reads.clear();
         tipsWhileReading.clear();
-        recording.offered = c.offered;
-        recording.text = t("hello");
-        recording.image = solid(Qt::red);
+        clip.offered = c.offered;
+        clip.text = t("hello");
+        clip.image = solid(Qt::red);
 
         EXPECT_EQ(notice(), 0);
 
-        EXPECT_EQ(recording.reads, c.reads);
+        EXPECT_EQ(clip.reads, c.reads);
         EXPECT_EQ(form->lstTxt->count(), c.storedText ? 1 : 0);
         if (c.storedText) {
             EXPECT_EQ(history().text(0), t(c.storedText));
@@ -95,17 +93,17 @@ TEST_F(ClipboardNotice, APasswordManagersSecretIsNotCapturedAnythingElseIs) {
         SCOPED_TRACE(c.name);
         restart();
         QFile::remove(path(QStringLiteral("data/image/temp/图像00.bmp")));
-        recording.reads.clear();
-        recording.offered = {QStringLiteral("text/plain"), QStringLiteral("image/png")};
-        if (c.offered) recording.offered << hintFormat;
-        recording.hint = c.hint;
-        recording.text = t("pass word");
-        recording.image = solid(Qt::red);
+        clip.reads.clear();
+        clip.offered = {QStringLiteral("text/plain"), QStringLiteral("image/png")};
+        if (c.offered) clip.offered << hintFormat;
+        clip.hint = c.hint;
+        clip.text = t("pass word");
+        clip.image = solid(Qt::red);
         form->setTip(t("正在从剪贴板复制数据..."));
 
         EXPECT_EQ(notice(), 0);
 
-        EXPECT_EQ(recording.reads, c.captured ? (QStringList{"text", "image"}) : QStringList());
+        EXPECT_EQ(clip.reads, c.captured ? (QStringList{"text", "image"}) : QStringList());
         EXPECT_EQ(form->lstTxt->count(), c.captured ? 1 : 0);
         EXPECT_EQ(form->lstImg->count(), c.captured ? 1 : 0);
         EXPECT_EQ(history().txt().count, c.captured ? 1 : 0);
@@ -119,14 +117,14 @@ TEST_F(ClipboardNotice, ASecretNeverReachesAnArchive) {
     autoSave = true;
     for (int i = 0; i < 99; ++i)
         copyText(QStringLiteral("text %1").arg(i));
-    recording.offered = {QStringLiteral("text/plain"), QStringLiteral("x-kde-passwordManagerHint")};
-    recording.text = t("pass word");
-    recording.hint = "secret";
+    clip.offered = {QStringLiteral("text/plain"), QStringLiteral("x-kde-passwordManagerHint")};
+    clip.text = t("pass word");
+    clip.hint = "secret";
     notice();
     EXPECT_EQ(history().txt().count, 99);
-    EXPECT_TRUE(filesIn(QStringLiteral("data/text")).isEmpty());
+    EXPECT_TRUE(filesIn(path(QStringLiteral("data/text"))).isEmpty());
     copyText(t("the hundredth"));
-    const QStringList pages = filesIn(QStringLiteral("data/text"));
+    const QStringList pages = filesIn(path(QStringLiteral("data/text")));
     ASSERT_EQ(pages.size(), 1);
     QFile page(path(QStringLiteral("data/text/")) + pages[0]);
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
@@ -140,20 +138,20 @@ TEST_F(ClipboardNotice, MonitoringOffCapturesNothingUntilSwitchedOn) {
     form->menuDetectClpBd_Click();
     ASSERT_FALSE(form->menuDetectClpBd->isChecked());
 
-    recording.offerText(t("while off"));
+    clip.offerText(t("while off"));
     EXPECT_EQ(notice(), 0);
-    recording.offerImage(solid(Qt::red));
+    clip.offerImage(solid(Qt::red));
     notice();
     EXPECT_EQ(form->lstTxt->count(), 0);
     EXPECT_EQ(form->lstImg->count(), 0);
-    EXPECT_EQ(recording.formatQueries, 0) << "the clipboard is not even asked";
+    EXPECT_EQ(clip.formatQueries, 0) << "the clipboard is not even asked";
     EXPECT_EQ(form->lTip->text(), t("就绪"));
 
     // Switching on again captures from the next change; what came meanwhile is not fetched.
     form->menuDetectClpBd->trigger(); // the menu item and Ctrl+R run the same handler
     ASSERT_TRUE(form->menuDetectClpBd->isChecked());
     EXPECT_EQ(form->lstTxt->count(), 0);
-    recording.offerText(t("after"));
+    clip.offerText(t("after"));
     notice();
     EXPECT_EQ(labels(form->lstTxt), QStringList{t("文本00")});
     EXPECT_EQ(history().text(0), t("after"));
@@ -172,18 +170,8 @@ TEST_F(ClipboardNotice, LeftClickOnTheTrayIconShowsAHiddenWindow) {
 // The monitor runs on the real event loop: changes that pile up before it runs are one notice.
 class MonitorTest : public CaptureFixture {
 protected:
-    void SetUp() override {
-        CaptureFixture::SetUp();
-        monitor = std::make_unique<ClipboardMonitor>(&clip);
-        form->nextViewer = SetClipboardViewer(form.get());
-    }
-    void TearDown() override {
-        ChangeClipboardChain(form.get(), form->nextViewer);
-        monitor.reset();
-        CaptureFixture::TearDown();
-    }
+    MonitorTest() : CaptureFixture(Through::Monitor) {}
     static void runEventLoop() { QCoreApplication::processEvents(); }
-    std::unique_ptr<ClipboardMonitor> monitor;
 };
 
 TEST_F(MonitorTest, ABurstOfChangesEndsInOneCaptureOfTheLast) {

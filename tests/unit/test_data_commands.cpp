@@ -1,5 +1,5 @@
 // The save, copy and clear commands of the data menu and the picture popup.
-#include "CommandsFixture.h"
+#include "CaptureFixture.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -23,12 +23,12 @@ QStringList pageTexts(const QByteArray& page) {
 
 } // namespace
 
-class DataCommands : public CommandsFixture {
+class DataCommands : public CaptureFixture {
 protected:
+    DataCommands() : CaptureFixture(Through::Monitor) {}
     QString page(const QString& name = QStringLiteral("20100717153045.htm")) {
         return txtPath + QLatin1Char('/') + name;
     }
-    QString tip() const { return form->lTip->text(); }
     void copyTexts(const QStringList& texts) {
         for (const QString& t : texts)
             copyText(t);
@@ -52,7 +52,7 @@ TEST_F(DataCommands, SaveThisTextWritesTheSelectedSlotAndChangesNothing) {
         EXPECT_EQ(pageTexts(readAll(page())), c.expected);
         QFile::remove(page());
         EXPECT_EQ(history().txt().count, 3);
-        EXPECT_EQ(listLabels(*form->lstTxt).size(), 3);
+        EXPECT_EQ(labels(form->lstTxt).size(), 3);
         EXPECT_EQ(history().text(1), QStringLiteral("beta"));
     }
     EXPECT_TRUE(messages.isEmpty());
@@ -60,7 +60,7 @@ TEST_F(DataCommands, SaveThisTextWritesTheSelectedSlotAndChangesNothing) {
 
 TEST_F(DataCommands, SaveAllTextsArchivesThemAndEmptiesOnlyTheTextHistory) {
     copyTexts({QStringLiteral("alpha"), QStringLiteral("beta")});
-    copyPicture(picture(Qt::red));
+    copyPicture(solid(Qt::red));
 
     form->menuSaveAllTxt_Click();
 
@@ -78,7 +78,7 @@ TEST_F(DataCommands, SaveAllTextsArchivesThemAndEmptiesOnlyTheTextHistory) {
     form->menuSaveAllTxt_Click();
     EXPECT_EQ(pageTexts(readAll(page(QStringLiteral("20100717153045-2.htm")))), QStringList());
     copyText(QStringLiteral("beta"));
-    EXPECT_EQ(listLabels(*form->lstTxt), QStringList{QStringLiteral("文本00")});
+    EXPECT_EQ(labels(form->lstTxt), QStringList{QStringLiteral("文本00")});
     EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -93,7 +93,7 @@ TEST_F(DataCommands, SaveAllTextsKeepsTheTextsWhenThePageIsNotWritten) {
     EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
     EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("系统错误!")));
     EXPECT_EQ(history().txt().count, 2);
-    EXPECT_EQ(listLabels(*form->lstTxt), (QStringList{QStringLiteral("文本00"), QStringLiteral("文本01")}));
+    EXPECT_EQ(labels(form->lstTxt), (QStringList{QStringLiteral("文本00"), QStringLiteral("文本01")}));
     EXPECT_EQ(history().text(0), QStringLiteral("alpha"));
     EXPECT_EQ(form->txtMain->text(), QStringLiteral("beta"));
     EXPECT_EQ(tip(), QStringLiteral("就绪"));
@@ -106,8 +106,8 @@ TEST_F(DataCommands, SaveAllTextsKeepsTheTextsWhenThePageIsNotWritten) {
 }
 
 TEST_F(DataCommands, SaveThisPictureCopiesTheSelectedCacheFile) {
-    copyPicture(picture(Qt::red));
-    copyPicture(picture(Qt::blue));
+    copyPicture(solid(Qt::red));
+    copyPicture(solid(Qt::blue));
     // The popup's item does exactly what the menu item does.
     for (auto handler : {&frmMain::menuSaveThisImg_Click, &frmMain::menuSaveImg_Click}) {
         form->lstImg->setCurrentRow(0);
@@ -132,8 +132,8 @@ TEST_F(DataCommands, SaveThisPictureCopiesTheSelectedCacheFile) {
 
 TEST_F(DataCommands, SaveAllPicturesArchivesThemEmptiesTheHistoryAndKeepsTheCache) {
     copyText(QStringLiteral("alpha"));
-    copyPicture(picture(Qt::red));
-    copyPicture(picture(Qt::blue, 7, 3));
+    copyPicture(solid(Qt::red));
+    copyPicture(solid(Qt::blue, QSize(7, 3)));
     form->menuShowAll_Click(); // the stretch view shows the picture too
 
     form->menuSaveAllImg_Click();
@@ -151,8 +151,8 @@ TEST_F(DataCommands, SaveAllPicturesArchivesThemEmptiesTheHistoryAndKeepsTheCach
     EXPECT_EQ(tip(), QStringLiteral("就绪"));
 
     // The next picture is 图像00 at position 0, and saving the one on show saves it.
-    copyPicture(picture(Qt::green));
-    EXPECT_EQ(listLabels(*form->lstImg), QStringList{QStringLiteral("图像00")});
+    copyPicture(solid(Qt::green));
+    EXPECT_EQ(labels(form->lstImg), QStringList{QStringLiteral("图像00")});
     EXPECT_EQ(form->lstImg->currentRow(), 0);
     form->menuSaveThisImg_Click();
     EXPECT_EQ(readAll(imgPath + QStringLiteral("/201007171530450-2.bmp")),
@@ -174,8 +174,8 @@ TEST_F(DataCommands, SaveAllPicturesKeepsTheHistoryUnlessEveryCopyIsMade) {
     const QString goodFolder = imgPath;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
-        copyPicture(picture(Qt::red));
-        copyPicture(picture(Qt::blue));
+        copyPicture(solid(Qt::red));
+        copyPicture(solid(Qt::blue));
         imgPath = c.badFolder ? uncreatableFolder() : goodFolder;
         if (c.missingCacheFile) QFile::remove(funCacheFile(QStringLiteral("图像00")));
 
@@ -183,8 +183,7 @@ TEST_F(DataCommands, SaveAllPicturesKeepsTheHistoryUnlessEveryCopyIsMade) {
 
         EXPECT_FALSE(messages.isEmpty());
         EXPECT_EQ(history().img().count, 2);
-        EXPECT_EQ(listLabels(*form->lstImg),
-                  (QStringList{QStringLiteral("图像00"), QStringLiteral("图像01")}));
+        EXPECT_EQ(labels(form->lstImg), (QStringList{QStringLiteral("图像00"), QStringLiteral("图像01")}));
         EXPECT_FALSE(form->imgMain->picture().isNull());
         EXPECT_TRUE(QFile::exists(funCacheFile(QStringLiteral("图像01"))));
         EXPECT_EQ(tip(), QStringLiteral("就绪"));
@@ -196,8 +195,8 @@ TEST_F(DataCommands, SaveAllPicturesKeepsTheHistoryUnlessEveryCopyIsMade) {
 
 TEST_F(DataCommands, SaveEverythingArchivesAndEmptiesBothHistoriesAndTheCache) {
     copyTexts({QStringLiteral("alpha"), QStringLiteral("beta")});
-    copyPicture(picture(Qt::red));
-    copyPicture(picture(Qt::blue));
+    copyPicture(solid(Qt::red));
+    copyPicture(solid(Qt::blue));
 
     form->imgTool_Click(0); // the toolbar's save icon runs the same command as Ctrl+S
 
@@ -225,7 +224,7 @@ TEST_F(DataCommands, SaveEverythingDeletesOnlyWhatWasSavedWhole) {
         SCOPED_TRACE(testing::Message()
                      << "texts fail " << c.textsFail << ", pictures fail " << c.picturesFail);
         copyTexts({QStringLiteral("alpha"), QStringLiteral("beta")});
-        copyPicture(picture(Qt::red));
+        copyPicture(solid(Qt::red));
         txtPath = c.textsFail ? uncreatableFolder() : textFolder;
         imgPath = c.picturesFail ? uncreatableFolder() : pictureFolder;
 
@@ -259,7 +258,7 @@ TEST_F(DataCommands, SaveAllAfterAWrapArchivesEveryEntryOldestFirst) {
         texts << QStringLiteral("t%1").arg(i, 3, 10, QLatin1Char('0'));
     copyTexts(texts);
     for (int i = 0; i < 102; ++i)
-        copyPicture(picture(QColor(i, 255 - i, 7)));
+        copyPicture(solid(QColor(i, 255 - i, 7)));
     ASSERT_EQ(history().txt().count, 5);
     ASSERT_EQ(history().img().count, 2);
 
@@ -324,7 +323,7 @@ TEST_F(DataCommands, CopyingTheTextPageBackIsSeenByTheMonitor) {
 
 TEST_F(DataCommands, CopyingThePicturePageBackAddsAPictureEachTime) {
     copyText(QStringLiteral("alpha"));
-    const QImage shown = picture(Qt::magenta, 6, 2);
+    const QImage shown = solid(Qt::magenta, QSize(6, 2));
     copyPicture(shown);
     form->menuVImg_Click();
 
@@ -368,7 +367,7 @@ TEST_F(DataCommands, CopyingWithNoPictureOnShowDoesNothing) {
 
 TEST_F(DataCommands, ClearingTheClipboardEmptiesItAndAddsNoEntry) {
     copyText(QStringLiteral("alpha"));
-    copyPicture(picture(Qt::red));
+    copyPicture(solid(Qt::red));
     const quint64 notices = monitor->noticesDelivered();
 
     form->menuClearCB_Click();
@@ -385,7 +384,7 @@ TEST_F(DataCommands, ClearingTheClipboardEmptiesItAndAddsNoEntry) {
 
 TEST_F(DataCommands, SavingThePictureOnShowAfterAWrapSavesWhatItsLabelNames) {
     for (int i = 0; i < 103; ++i)
-        copyPicture(picture(QColor(i, 255 - i, 7)));
+        copyPicture(solid(QColor(i, 255 - i, 7)));
     // Position 102 is the second "图像02": it shows, and so saves, picture number 02.
     form->lstImg->selectPosition(102);
     ASSERT_EQ(form->lstImg->currentItem()->text(), QStringLiteral("图像02"));

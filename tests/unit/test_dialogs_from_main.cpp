@@ -1,15 +1,8 @@
-#include "FakeClipboard.h"
+#include "CaptureFixture.h"
 #include "ModalDriver.h"
 #include "dialogs/ChoiceBox.h"
 #include "dialogs/frmOptions.h"
 #include "dialogs/frmSetSkin.h"
-#include "history/ArchiveWriter.h"
-#include "history/ClipHistory.h"
-#include "mainwindow/HistoryList.h"
-#include "mainwindow/TextBox.h"
-#include "mainwindow/frmMain.h"
-#include "shell/ClipboardMonitor.h"
-#include "shell/FileWriter.h"
 
 #include <QLineEdit>
 #include <QPixmap>
@@ -26,27 +19,10 @@ void choose(QComboBox* box, const QString& text) {
     emit box->activated(index);
 }
 
-class DialogsFromMain : public ::testing::Test {
+// The window as at start-up, with clipboard changes coming through the monitor.
+class DialogsFromMain : public CaptureFixture {
 protected:
-    void SetUp() override {
-        monitor = std::make_unique<ClipboardMonitor>(&clipboard);
-        monitor->join(&form);
-        previous = Shell::setWindowProc(&form, &Module1::funWndProc);
-        form.prevWndProc = previous;
-    }
-    void TearDown() override {
-        Shell::setWindowProc(&form, previous);
-        monitor->leave(&form);
-        monitor.reset();
-    }
-
-    FakeClipboard clipboard;
-    FileWriter files;
-    ArchiveWriter archive{files};
-    ClipHistory history{clipboard, archive};
-    frmMain form{history};
-    std::unique_ptr<ClipboardMonitor> monitor;
-    Shell::WndProc previous = nullptr;
+    DialogsFromMain() : CaptureFixture(Through::Monitor) {}
 };
 
 TEST_F(DialogsFromMain, EachOpeningIsAFreshModalDialogWhileCaptureGoesOn) {
@@ -62,34 +38,34 @@ TEST_F(DialogsFromMain, EachOpeningIsAFreshModalDialogWhileCaptureGoesOn) {
     };
     QPixmap mark(16, 16);
     mark.fill(Qt::magenta);
-    form.setWindowIcon(QIcon(mark));
+    form->setWindowIcon(QIcon(mark));
     int n = 0;
     for (const auto& o : openers) {
         SCOPED_TRACE(o.how);
         const QString text = QStringLiteral("copied while open %1").arg(++n);
         QPointer<QDialog> opened;
         bool captured = false;
-        whileModal([&] { o.open(form); },
+        whileModal([&] { o.open(*form); },
                    [&](QDialog& d) {
                        opened = &d;
                        EXPECT_EQ(d.objectName(), QString::fromLatin1(o.dialog));
                        EXPECT_TRUE(d.isModal());
-                       EXPECT_EQ(d.parentWidget(), &form);
+                       EXPECT_EQ(d.parentWidget(), form.get());
                        EXPECT_EQ(d.windowIcon().pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::magenta));
-                       clipboard.putText(text);
-                       captured = waitUntil([&] { return form.lstTxt->count() == n; });
+                       clip.putText(text);
+                       captured = waitUntil([&] { return form->lstTxt->count() == n; });
                        d.reject();
                    });
         EXPECT_TRUE(captured);
-        EXPECT_EQ(history.text(n - 1), text);
+        EXPECT_EQ(history().text(n - 1), text);
         EXPECT_TRUE(opened.isNull()); // discarded on closing
     }
 }
 
 TEST_F(DialogsFromMain, TextDisplayDialogRestylesOnlyTheTextBoxAndReopensFromItsDesign) {
-    const QFont listFont = form.lstTxt->font();
-    const QPalette listPalette = form.lstTxt->palette();
-    whileModal([&] { form.menuSkin_Click(); },
+    const QFont listFont = form->lstTxt->font();
+    const QPalette listPalette = form->lstTxt->palette();
+    whileModal([&] { form->menuSkin_Click(); },
                [&](QDialog& d) {
                    auto& skin = static_cast<frmSetSkin&>(d);
                    choose(skin.cmbIBU, QStringLiteral("粗体"));
@@ -98,16 +74,16 @@ TEST_F(DialogsFromMain, TextDisplayDialogRestylesOnlyTheTextBoxAndReopensFromIts
                    choose(skin.cmbBColor, QStringLiteral("蓝色"));
                    skin.cmdApply->click();
                });
-    EXPECT_TRUE(form.txtMain->font().bold());
-    EXPECT_DOUBLE_EQ(form.txtMain->font().pointSizeF(), 16.0);
-    EXPECT_EQ(form.txtMain->palette().color(QPalette::Text), QColor(Qt::white));
-    EXPECT_EQ(form.txtMain->palette().color(QPalette::Base), QColor(Qt::blue));
-    EXPECT_EQ(form.lstTxt->font(), listFont);
-    EXPECT_EQ(form.lstTxt->palette().color(QPalette::Base), listPalette.color(QPalette::Base));
+    EXPECT_TRUE(form->txtMain->font().bold());
+    EXPECT_DOUBLE_EQ(form->txtMain->font().pointSizeF(), 16.0);
+    EXPECT_EQ(form->txtMain->palette().color(QPalette::Text), QColor(Qt::white));
+    EXPECT_EQ(form->txtMain->palette().color(QPalette::Base), QColor(Qt::blue));
+    EXPECT_EQ(form->lstTxt->font(), listFont);
+    EXPECT_EQ(form->lstTxt->palette().color(QPalette::Base), listPalette.color(QPalette::Base));
 
     QStringList shown;
     whileModal(
-        [&] { form.menuSkin_Click(); },
+        [&] { form->menuSkin_Click(); },
         [&](QDialog& d) {
             auto& skin = static_cast<frmSetSkin&>(d);
             for (ChoiceBox* box : {skin.cmbFColor, skin.cmbBColor, skin.cmbFont, skin.cmbIBU, skin.cmbSize})
@@ -116,7 +92,7 @@ TEST_F(DialogsFromMain, TextDisplayDialogRestylesOnlyTheTextBoxAndReopensFromIts
             skin.cmdCancel->click();
         });
     EXPECT_EQ(shown.join(u' '), QStringLiteral("黑色 白色 宋体 常规 9"));
-    EXPECT_TRUE(form.txtMain->font().bold()); // cancel kept the applied look
+    EXPECT_TRUE(form->txtMain->font().bold()); // cancel kept the applied look
 }
 
 } // namespace

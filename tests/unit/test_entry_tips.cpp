@@ -63,8 +63,8 @@ TEST_F(EntryTips, ListEntriesTellTheirTextOrPictureSize) {
     form->show();
     copyText(QStringLiteral("\nfirst line\nsecond line"));
     copyText(QStringLiteral("<b>not bold</b>"));
-    copyImage(solid(Qt::red, QSize(40, 30)));
-    copyImage(solid(Qt::blue, QSize(1, 2)));
+    copyPicture(solid(Qt::red, QSize(40, 30)));
+    copyPicture(solid(Qt::blue, QSize(1, 2)));
     form->menuVImg_Click();
     QApplication::processEvents();
 
@@ -105,8 +105,8 @@ TEST_F(EntryTips, DoubleClickOrReturnPutsTheEntryBackOnTheClipboard) {
     EXPECT_EQ(clip.putTextValue, QStringLiteral("betas"));
 
     form->menuVImg_Click();
-    copyImage(solid(Qt::red, QSize(5, 4)));
-    copyImage(solid(Qt::blue, QSize(5, 4)));
+    copyPicture(solid(Qt::red, QSize(5, 4)));
+    copyPicture(solid(Qt::blue, QSize(5, 4)));
     QApplication::processEvents();
     doubleClick(form->lstImg, 0);
     EXPECT_EQ(clip.putImageValue.pixelColor(0, 0), QColor(Qt::red));

@@ -1,5 +1,5 @@
 // The user manual, the forum and the about box.
-#include "CommandsFixture.h"
+#include "CaptureFixture.h"
 #include "shell/Browser.h"
 #include "shell/WindowsFolder.h"
 
@@ -85,12 +85,13 @@ TEST_F(BrowserStart, FailsWhenNoDefaultBrowserCanBeStarted) {
     EXPECT_FALSE(Shell::startBrowser(QStringLiteral("C:\\WINDOWS\\notepad.exe readme.htm")));
 }
 
-class HelpCommands : public CommandsFixture {
+class HelpCommands : public CaptureFixture {
 protected:
+    HelpCommands() : CaptureFixture(Through::Monitor) {}
     QStringList started;
     bool startSucceeds = true;
     void SetUp() override {
-        CommandsFixture::SetUp();
+        CaptureFixture::SetUp();
         form->winDir = Shell::GetWindowsDirectoryA(); // as start-up reads it
         Shell::setStartHook([this](const QString& line) {
             started << line;
@@ -99,7 +100,7 @@ protected:
     }
     void TearDown() override {
         Shell::setStartHook({});
-        CommandsFixture::TearDown();
+        CaptureFixture::TearDown();
     }
 };
 

@@ -1,34 +1,16 @@
 // The two history pages: page switching, selection handling, display modes, the write-back of
 // edits, and how the picture views paint.
-#include "FakeClipboard.h"
+#include "CaptureFixture.h"
 #include "WidgetInput.h"
-#include "history/ArchiveWriter.h"
-#include "history/ClipHistory.h"
-#include "mainwindow/HistoryList.h"
-#include "mainwindow/PictureBox.h"
-#include "mainwindow/TextBox.h"
-#include "mainwindow/frmMain.h"
-#include "settings/RunningSettings.h"
-#include "shell/FileWriter.h"
 
 #include <QClipboard>
 #include <QDataStream>
-#include <QDir>
-#include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace Module1;
 
 namespace {
-
-QImage filled(QSize size, QColor colour) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    return image;
-}
 
 // A BMP file header and info header announcing width x height at bpp bits, with a few bytes of
 // pixel data after them.
@@ -48,33 +30,32 @@ QByteArray bmpHeader(qint32 width, qint32 height, quint16 bpp) {
     return bytes;
 }
 
-class HistoryViews : public ::testing::Test {
+// The window with entries put in its lists as the history announces them, so each case chooses
+// exactly what a slot or a cache file holds.
+class HistoryViews : public CaptureFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        savedAppFolder = appFolder;
-        appFolder = dir.path();
+        CaptureFixture::SetUp();
         ASSERT_TRUE(QDir().mkpath(imageCacheFolder()));
     }
-    void TearDown() override { appFolder = savedAppFolder; }
 
-    // Writes a cache picture of one colour and announces it as the history would: the window lists
-    // it under its label and selects it.
+    // Writes a cache picture of one colour and announces it: the window lists it under its label
+    // and selects it.
     void addPicture(int number, QColor colour, QSize size = {40, 30}) {
-        ASSERT_TRUE(filled(size, colour).save(funCacheFile(funImgLabel(number)), "BMP"));
+        ASSERT_TRUE(solid(colour, size).save(funCacheFile(funImgLabel(number)), "BMP"));
         listPicture(number);
     }
-    void listPicture(int number) { emit history.pictureAdded(number, form.lstImg->count()); }
+    void listPicture(int number) { emit history().pictureAdded(number, form->lstImg->count()); }
+    // Text positions are slots: the list needs only the labels.
+    void listTexts(int rows) {
+        QStringList items;
+        items.reserve(rows);
+        for (int i = 0; i < rows; ++i)
+            items << funTxtLabel(i % 100);
+        form->lstTxt->addItems(items);
+    }
 
-    QColor shownColour() const { return form.imgMain->picture().pixelColor(0, 0); }
-
-    QTemporaryDir dir;
-    QString savedAppFolder;
-    FakeClipboard clip;
-    FileWriter files;
-    ArchiveWriter archive{files};
-    ClipHistory history{clip, archive};
-    frmMain form{history};
+    QColor shownColour() const { return form->imgMain->picture().pixelColor(0, 0); }
 };
 
 struct Marks {
@@ -95,41 +76,41 @@ Marks marks(const frmMain& f) {
 } // namespace
 
 TEST_F(HistoryViews, StartsOnTheTextPageInOriginalSizeMode) {
-    EXPECT_FALSE(form.fmTxt->isHidden());
-    EXPECT_TRUE(form.fmImg->isHidden());
-    EXPECT_TRUE(form.menuVTxt->isChecked());
-    EXPECT_FALSE(form.menuVImg->isChecked());
-    EXPECT_EQ(marks(form), (Marks{true, false, true, false, false}));
-    EXPECT_EQ(form.curTextIdx, 0);
-    EXPECT_TRUE(form.txtMain->text().isEmpty());
-    EXPECT_TRUE(form.imgMain->picture().isNull());
+    EXPECT_FALSE(form->fmTxt->isHidden());
+    EXPECT_TRUE(form->fmImg->isHidden());
+    EXPECT_TRUE(form->menuVTxt->isChecked());
+    EXPECT_FALSE(form->menuVImg->isChecked());
+    EXPECT_EQ(marks(*form), (Marks{true, false, true, false, false}));
+    EXPECT_EQ(form->curTextIdx, 0);
+    EXPECT_TRUE(form->txtMain->text().isEmpty());
+    EXPECT_TRUE(form->imgMain->picture().isNull());
 }
 
 TEST_F(HistoryViews, SwitchingPagesKeepsSelectionsContentsAndMode) {
-    history.setText(0, QStringLiteral("first"));
-    history.setText(1, QStringLiteral("second"));
-    form.lstTxt->addItem(funTxtLabel(0));
-    form.lstTxt->addItem(funTxtLabel(1));
+    history().setText(0, QStringLiteral("first"));
+    history().setText(1, QStringLiteral("second"));
+    form->lstTxt->addItem(funTxtLabel(0));
+    form->lstTxt->addItem(funTxtLabel(1));
     addPicture(0, Qt::red);
     addPicture(1, Qt::blue);
-    form.lstTxt->selectPosition(1);
-    form.lstImg->selectPosition(0);
-    form.menuShowAll->trigger();
+    form->lstTxt->selectPosition(1);
+    form->lstImg->selectPosition(0);
+    form->menuShowAll->trigger();
 
     // Through the menu items (as the user picks them) and twice in a row, which keeps the marks.
-    for (QAction* page : {form.menuVImg, form.menuVImg, form.menuVTxt, form.menuVTxt, form.menuVImg}) {
+    for (QAction* page : {form->menuVImg, form->menuVImg, form->menuVTxt, form->menuVTxt, form->menuVImg}) {
         page->trigger();
-        const bool pictures = page == form.menuVImg;
+        const bool pictures = page == form->menuVImg;
         SCOPED_TRACE(pictures ? "picture page" : "text page");
-        EXPECT_EQ(form.menuVImg->isChecked(), pictures);
-        EXPECT_EQ(form.menuVTxt->isChecked(), !pictures);
-        EXPECT_EQ(form.fmImg->isHidden(), !pictures);
-        EXPECT_EQ(form.fmTxt->isHidden(), pictures);
-        EXPECT_EQ(form.lstTxt->currentRow(), 1);
-        EXPECT_EQ(form.lstImg->currentRow(), 0);
-        EXPECT_EQ(form.txtMain->text(), QStringLiteral("second"));
+        EXPECT_EQ(form->menuVImg->isChecked(), pictures);
+        EXPECT_EQ(form->menuVTxt->isChecked(), !pictures);
+        EXPECT_EQ(form->fmImg->isHidden(), !pictures);
+        EXPECT_EQ(form->fmTxt->isHidden(), pictures);
+        EXPECT_EQ(form->lstTxt->currentRow(), 1);
+        EXPECT_EQ(form->lstImg->currentRow(), 0);
+        EXPECT_EQ(form->txtMain->text(), QStringLiteral("second"));
         EXPECT_EQ(shownColour(), QColor(Qt::red));
-        EXPECT_EQ(marks(form), (Marks{false, true, false, true, true}));
+        EXPECT_EQ(marks(*form), (Marks{false, true, false, true, true}));
     }
 }
 
@@ -154,7 +135,7 @@ TEST_F(HistoryViews, SettingsMenuSetsBothPairsOfMarksThePopupOnlyItsOwn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        frmMain fresh(history);
+        frmMain fresh(history());
         for (const char* name : c.chosen)
             fresh.findChild<QAction*>(QString::fromLatin1(name))->trigger();
         EXPECT_EQ(marks(fresh), c.want);
@@ -162,99 +143,146 @@ TEST_F(HistoryViews, SettingsMenuSetsBothPairsOfMarksThePopupOnlyItsOwn) {
 }
 
 TEST_F(HistoryViews, TextSelectionShowsSlotsUpTo100AndOnlyMovesTheIndexBeyond) {
-    // A wrapped history: positions 0..101, labels 00..99 then 00, 01 again.
-    for (int p = 0; p < 102; ++p)
-        form.lstTxt->addItem(funTxtLabel(p % 100));
-    for (int s = 0; s < kSlotCount; ++s)
-        history.setText(s, QStringLiteral("slot %1").arg(s));
-    history.setText(100, QString());
+    // A wrapped history: positions 0..102, labels 00..99 then 00, 01, 02 again.
+    listTexts(103);
+    for (int s = 0; s < 100; ++s)
+        history().setText(s, QStringLiteral("slot %1").arg(s));
 
     const struct {
         int position;
-        const char* shown;
-    } steps[] = {{7, "slot 7"}, {99, "slot 99"}, {100, ""}, {3, "slot 3"}, {101, "slot 3"}, {100, ""}};
+        const char* shown; // the text box afterwards
+    } steps[] = {
+        // 101 and 102 have no slot: the box keeps its text, the position is still current.
+        {3, "slot 3"}, {0, "slot 0"},   {7, "slot 7"},   {99, "slot 99"}, {100, ""},
+        {3, "slot 3"}, {101, "slot 3"}, {102, "slot 3"}, {99, "slot 99"}, {100, ""},
+    };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.position);
-        form.lstTxt->selectPosition(s.position);
-        EXPECT_EQ(form.txtMain->text(), QString::fromUtf8(s.shown));
-        EXPECT_EQ(form.curTextIdx, s.position);
+        form->lstTxt->selectPosition(s.position);
+        EXPECT_EQ(form->txtMain->text(), QString::fromUtf8(s.shown));
+        EXPECT_EQ(form->curTextIdx, s.position);
     }
-
     // Typing at position 101 changes no slot.
-    form.lstTxt->selectPosition(101);
-    const TextSlots before = history.texts();
-    form.txtMain->moveCursor(QTextCursor::End);
-    WidgetInput::type(form.txtMain, QStringLiteral("xyz"));
-    EXPECT_EQ(form.txtMain->text(), QStringLiteral("xyz"));
-    EXPECT_EQ(history.texts(), before);
+    form->lstTxt->selectPosition(101);
+    const TextSlots before = history().texts();
+    form->txtMain->moveCursor(QTextCursor::End);
+    WidgetInput::type(form->txtMain, QStringLiteral("xyz"));
+    EXPECT_EQ(form->txtMain->text(), QStringLiteral("xyz"));
+    EXPECT_EQ(history().texts(), before);
     // At 100 the typing lands in slot 100.
-    form.lstTxt->selectPosition(100);
-    WidgetInput::type(form.txtMain, QStringLiteral("q"));
-    EXPECT_EQ(history.text(100), QStringLiteral("q"));
+    form->lstTxt->selectPosition(100);
+    WidgetInput::type(form->txtMain, QStringLiteral("q"));
+    EXPECT_EQ(history().text(100), QStringLiteral("q"));
+
+    // Selecting the selected position again shows the slot again (a capture relies on it).
+    history().setText(100, QStringLiteral("changed"));
+    form->lstTxt->selectPosition(100);
+    EXPECT_EQ(form->txtMain->text(), QStringLiteral("changed"));
+}
+
+TEST_F(HistoryViews, RowsBeyondSixteenBitsChangeNoSlot) {
+    for (int i = 0; i <= 100; ++i)
+        history().setText(i, QStringLiteral("slot %1").arg(i));
+    // 65541 would be slot 5 if the position were cut to 16 bits.
+    listTexts(65542);
+    form->lstTxt->selectPosition(2);
+    ASSERT_EQ(form->txtMain->text(), QStringLiteral("slot 2"));
+    for (int row : {32767, 32768, 40000, 65536, 65541}) {
+        SCOPED_TRACE(row);
+        form->lstTxt->selectPosition(row);
+        EXPECT_EQ(form->lstTxt->currentRow(), row);
+        EXPECT_EQ(form->txtMain->text(), QStringLiteral("slot 2"));
+        EXPECT_GT(form->curTextIdx, 100);
+    }
+    // Typing now writes no slot.
+    form->txtMain->insertPlainText(QStringLiteral("typed"));
+    for (int i = 0; i <= 100; ++i)
+        ASSERT_EQ(history().text(i), QStringLiteral("slot %1").arg(i));
+
+    // Captures still work on the long list.
+    clip.offerText(QStringLiteral("new"));
+    history().setTxtCount(7);
+    notice();
+    EXPECT_EQ(form->lstTxt->count(), 65543);
+    EXPECT_EQ(form->lstTxt->currentRow(), 7);
+    EXPECT_EQ(form->txtMain->text(), QStringLiteral("new"));
+    EXPECT_EQ(form->curTextIdx, 7);
 }
 
 TEST_F(HistoryViews, EveryUserEditReachesTheCurrentSlotAtOnce) {
-    history.setText(0, QStringLiteral("zero"));
-    history.setText(1, QStringLiteral("abc"));
-    form.lstTxt->addItem(funTxtLabel(0));
-    form.lstTxt->addItem(funTxtLabel(1));
-    form.lstTxt->selectPosition(1);
-    form.txtMain->moveCursor(QTextCursor::End);
+    history().setText(0, QStringLiteral("zero"));
+    history().setText(1, QStringLiteral("abc"));
+    form->lstTxt->addItem(funTxtLabel(0));
+    form->lstTxt->addItem(funTxtLabel(1));
+    form->lstTxt->selectPosition(1);
+    form->txtMain->moveCursor(QTextCursor::End);
 
-    WidgetInput::type(form.txtMain, QStringLiteral("d"));
-    EXPECT_EQ(history.text(1), QStringLiteral("abcd")); // no further key needed
-    WidgetInput::key(form.txtMain, Qt::Key_Backspace);
-    EXPECT_EQ(history.text(1), QStringLiteral("abc"));
+    WidgetInput::type(form->txtMain, QStringLiteral("d"));
+    EXPECT_EQ(history().text(1), QStringLiteral("abcd")); // no further key needed
+    WidgetInput::key(form->txtMain, Qt::Key_Backspace);
+    EXPECT_EQ(history().text(1), QStringLiteral("abc"));
 
     // Edits without a key: the context menu's paste, cut and undo.
     QGuiApplication::clipboard()->setText(QStringLiteral("XY"));
-    form.txtMain->paste();
-    EXPECT_EQ(history.text(1), QStringLiteral("abcXY"));
-    form.txtMain->undo();
-    EXPECT_EQ(history.text(1), QStringLiteral("abc"));
-    form.txtMain->selectAll();
-    form.txtMain->cut();
-    EXPECT_EQ(history.text(1), QString());
-    form.txtMain->undo();
-    EXPECT_EQ(history.text(1), QStringLiteral("abc"));
+    form->txtMain->paste();
+    EXPECT_EQ(history().text(1), QStringLiteral("abcXY"));
+    form->txtMain->undo();
+    EXPECT_EQ(history().text(1), QStringLiteral("abc"));
+    form->txtMain->selectAll();
+    form->txtMain->cut();
+    EXPECT_EQ(history().text(1), QString());
+    form->txtMain->undo();
+    EXPECT_EQ(history().text(1), QStringLiteral("abc"));
 
     // Switching entries right after typing keeps the edit, and the text put in by the selection
     // is not written anywhere.
-    WidgetInput::type(form.txtMain, QStringLiteral("e"));
-    form.lstTxt->selectPosition(0);
-    EXPECT_EQ(history.text(1), QStringLiteral("abce"));
-    EXPECT_EQ(history.text(0), QStringLiteral("zero"));
-    EXPECT_EQ(form.txtMain->text(), QStringLiteral("zero"));
+    WidgetInput::type(form->txtMain, QStringLiteral("e"));
+    form->lstTxt->selectPosition(0);
+    EXPECT_EQ(history().text(1), QStringLiteral("abce"));
+    EXPECT_EQ(history().text(0), QStringLiteral("zero"));
+    EXPECT_EQ(form->txtMain->text(), QStringLiteral("zero"));
 
     // Text that code puts into the box is no edit.
-    form.txtMain->setText(QStringLiteral("from code"));
-    EXPECT_EQ(history.text(0), QStringLiteral("zero"));
-    EXPECT_EQ(history.text(1), QStringLiteral("abce"));
+    form->txtMain->setText(QStringLiteral("from code"));
+    EXPECT_EQ(history().text(0), QStringLiteral("zero"));
+    EXPECT_EQ(history().text(1), QStringLiteral("abce"));
 }
 
 TEST_F(HistoryViews, TypingBeforeAnySelectionWritesSlotZero) {
-    WidgetInput::type(form.txtMain, QStringLiteral("hi"));
-    EXPECT_EQ(history.text(0), QStringLiteral("hi"));
+    WidgetInput::type(form->txtMain, QStringLiteral("hi"));
+    EXPECT_EQ(history().text(0), QStringLiteral("hi"));
 }
 
-TEST_F(HistoryViews, PictureSelectionLoadsTheCacheFileByLabel) {
+TEST_F(HistoryViews, PictureSelectionLoadsTheCacheFileOfTheLabelAndKeepsThePictureOnFailure) {
     addPicture(0, Qt::red);
     addPicture(1, Qt::blue, {10, 80});
     addPicture(2, Qt::green);
     listPicture(1); // after a wrap two items share a label and a file
+    listPicture(3); // 图像03 has no cache file
+    QFile broken(funCacheFile(funImgLabel(4)));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("BM this is not a picture");
+    broken.close();
+    listPicture(4);
+    listPicture(0);
 
     const struct {
         int position;
-        QColor colour;
+        QColor colour; // of the picture on show afterwards, in both views
         QSize size;
     } steps[] = {
-        {0, Qt::red, {40, 30}}, {1, Qt::blue, {10, 80}}, {2, Qt::green, {40, 30}}, {3, Qt::blue, {10, 80}}};
+        {0, Qt::red, {40, 30}},   {1, Qt::blue, {10, 80}},
+        {2, Qt::green, {40, 30}}, {3, Qt::blue, {10, 80}}, // found by its label, not by its position
+        {4, Qt::blue, {10, 80}},                           // missing file
+        {0, Qt::red, {40, 30}},   {5, Qt::red, {40, 30}},  // not a picture
+        {1, Qt::blue, {10, 80}},  {6, Qt::red, {40, 30}},
+    };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.position);
-        form.lstImg->selectPosition(s.position);
+        form->lstImg->selectPosition(s.position);
         EXPECT_EQ(shownColour(), s.colour);
-        EXPECT_EQ(form.imgMain->picture().size(), s.size);
-        EXPECT_EQ(form.imgBak->picture(), form.imgMain->picture());
+        EXPECT_EQ(form->imgMain->picture().size(), s.size);
+        EXPECT_EQ(form->imgBak->picture(), form->imgMain->picture());
     }
 }
 
@@ -275,10 +303,10 @@ TEST_F(HistoryViews, MissingOrBrokenCacheFileKeepsThePreviousPicture) {
     addPicture(0, Qt::red);
     int position = 1;
     for (bool stretched : {false, true}) {
-        if (stretched) form.menuShowAll->trigger();
+        if (stretched) form->menuShowAll->trigger();
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (stretched ? " (stretched)" : ""));
-            form.lstImg->selectPosition(0);
+            form->lstImg->selectPosition(0);
             const int number = position++;
             if (!c.deleted) {
                 QFile f(funCacheFile(funImgLabel(number)));
@@ -286,25 +314,36 @@ TEST_F(HistoryViews, MissingOrBrokenCacheFileKeepsThePreviousPicture) {
                 f.write(c.content);
             }
             listPicture(number);
-            form.lstImg->selectPosition(form.lstImg->count() - 1);
-            EXPECT_EQ(form.imgMain->picture().size(), QSize(40, 30));
+            form->lstImg->selectPosition(form->lstImg->count() - 1);
+            EXPECT_EQ(form->imgMain->picture().size(), QSize(40, 30));
             EXPECT_EQ(shownColour(), QColor(Qt::red));
-            EXPECT_EQ(form.imgBak->picture(), form.imgMain->picture());
-            EXPECT_EQ(!form.imgBak->isHidden(), stretched);
+            EXPECT_EQ(form->imgBak->picture(), form->imgMain->picture());
+            EXPECT_EQ(!form->imgBak->isHidden(), stretched);
         }
     }
 }
 
-TEST_F(HistoryViews, StretchViewTakesThePictureWhenSwitchedOn) {
+TEST_F(HistoryViews, StretchViewTakesThePictureWhenSwitchedOnAndFollowsInEitherMode) {
     addPicture(0, Qt::red);
-    form.lstImg->selectPosition(0);
-    form.imgBak->setPicture(QImage()); // so the copy below is seen
-    form.menuShowA->trigger();
-    EXPECT_EQ(form.imgBak->picture(), form.imgMain->picture());
+    form->lstImg->selectPosition(0);
+    form->imgBak->setPicture(QImage()); // so the copy below is seen
+    form->menuShowA->trigger();
+    EXPECT_EQ(form->imgBak->picture(), form->imgMain->picture());
     // A capture while stretched shows stretched at once: the selection copies the picture.
     addPicture(1, Qt::blue);
-    form.lstImg->selectPosition(1);
-    EXPECT_EQ(form.imgBak->picture().pixelColor(0, 0), QColor(Qt::blue));
+    form->lstImg->selectPosition(1);
+    EXPECT_EQ(form->imgBak->picture().pixelColor(0, 0), QColor(Qt::blue));
+
+    // The settings menu's modes: the stretch view follows the selection in either.
+    form->menuShowAll_Click();
+    ASSERT_TRUE(form->imgBak->isVisibleTo(form->imgMain));
+    form->lstImg->selectPosition(0);
+    EXPECT_EQ(form->imgBak->picture().pixelColor(0, 0), QColor(Qt::red));
+    form->menuShowSize_Click();
+    ASSERT_FALSE(form->imgBak->isVisibleTo(form->imgMain));
+    form->lstImg->selectPosition(1);
+    EXPECT_EQ(form->imgBak->picture().pixelColor(0, 0), QColor(Qt::blue))
+        << "the hidden stretch view is kept up to date";
 }
 
 TEST(PictureViews, BoxPaintsUnscaledAtTheTopLeftAndCutsOffTheRest) {
@@ -312,7 +351,7 @@ TEST(PictureViews, BoxPaintsUnscaledAtTheTopLeftAndCutsOffTheRest) {
     box.resize(100, 80);
     const QRect inner = box.contentsRect();
     // Small: left at its own size, the rest of the box white.
-    QImage small = filled({20, 10}, Qt::blue);
+    QImage small = solid(Qt::blue, {20, 10});
     small.setPixelColor(19, 9, Qt::red);
     box.setPicture(small);
     QImage shot = box.grab().toImage();
@@ -321,7 +360,7 @@ TEST(PictureViews, BoxPaintsUnscaledAtTheTopLeftAndCutsOffTheRest) {
     EXPECT_EQ(shot.pixelColor(inner.topLeft() + QPoint(20, 10)), QColor(Qt::white));
     EXPECT_EQ(shot.pixelColor(inner.bottomRight()), QColor(Qt::white));
     // Large: cut off at the right and bottom, not shrunk.
-    QImage large = filled({400, 300}, Qt::green);
+    QImage large = solid(Qt::green, {400, 300});
     const QPoint last = inner.bottomRight() - inner.topLeft();
     large.setPixelColor(last, Qt::red);
     box.setPicture(large);

@@ -1,4 +1,6 @@
 #include "FakeClipboard.h"
+#include "Pictures.h"
+#include "QtWarnings.h"
 #include "history/ArchiveWriter.h"
 #include "history/ClipHistory.h"
 #include "mainwindow/HistoryList.h"
@@ -60,6 +62,10 @@ protected:
         Lifecycle::setFailures({});
         Lifecycle::trace().clear();
         qApp->setStyleSheet(QString());
+        // Start-up shows the tray icon. Where the platform is not X11 (the tests run offscreen) and
+        // offers no tray of its own, Qt's tray watcher asks for a signal only the X11 platform has.
+        QtWarnings::expect(
+            QStringLiteral("No such signal QPlatformNativeInterface::systemTrayWindowChanged"));
     }
     void TearDown() override {
         Shell::setWindowProc(&form, &Shell::defaultWndProc);
@@ -130,9 +136,7 @@ TEST_F(LifecycleTest, StartUpRunsEveryStepInOrderAndAcquiresEverything) {
 TEST_F(LifecycleTest, ShutdownRunsEveryStepInOrderAndReleasesEverything) {
     form.Form_Load();
     clipboardChange(QStringLiteral("a text"));
-    QImage picture(4, 4, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    clip.offerImage(picture);
+    clip.offerImage(Pictures::solid(Qt::red));
     Shell::sendMessage(&form, Shell::WM_DRAWCLIPBOARD, 0, 0);
     ASSERT_TRUE(QFile::exists(Module1::funCacheFile(QStringLiteral("图像00"))));
     Lifecycle::trace().clear();
@@ -244,7 +248,7 @@ TEST_F(LifecycleTest, StartUpErrorTextCarriesTheMostRecentEarlierFailure) {
         if (c.text.isEmpty()) {
             EXPECT_TRUE(messages.empty());
         } else {
-            ASSERT_EQ(messages.size(), 1u);
+            ASSERT_EQ(messages.size(), 1);
             EXPECT_EQ(messages[0].text, c.text);
         }
         EXPECT_EQ(qApp->styleSheet(), c.skinBytes == kSheet ? QString::fromUtf8(kSheet) : QString());

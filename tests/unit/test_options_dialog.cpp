@@ -1,5 +1,6 @@
 #include "FakeClipboard.h"
 #include "ModalDriver.h"
+#include "WidgetInput.h"
 #include "dialogs/frmOptions.h"
 #include "history/ArchiveWriter.h"
 #include "history/ClipHistory.h"
@@ -69,11 +70,11 @@ TEST_F(OptionsDialog, FirstOpeningShowsDefaultFoldersWithOverwriteAndLockedBoxes
 
     // Keys sent straight at a locked box change nothing; once unlocked, the same keys type.
     const QString before = d.txtImg->text();
-    typeText(d.txtImg, QStringLiteral("x"));
+    WidgetInput::type(d.txtImg, QStringLiteral("x"));
     EXPECT_EQ(d.txtImg->text(), before);
     d.optSave->click();
     d.txtImg->end(false);
-    typeText(d.txtImg, QStringLiteral("x"));
+    WidgetInput::type(d.txtImg, QStringLiteral("x"));
     EXPECT_EQ(d.txtImg->text(), before + QStringLiteral("x"));
 }
 
@@ -152,7 +153,7 @@ TEST_F(OptionsDialog, CancelEscAndCloseBoxChangeNothing) {
         std::function<void(frmOptions&)> close;
     } ways[] = {
         {"取消", [](frmOptions& d) { d.cmdCancel->click(); }},
-        {"Esc in a folder box", [](frmOptions& d) { pressKey(d.txtImg, Qt::Key_Escape); }},
+        {"Esc in a folder box", [](frmOptions& d) { WidgetInput::key(d.txtImg, Qt::Key_Escape); }},
         {"close box", [](frmOptions& d) { d.close(); }},
     };
     for (const auto& w : ways) {
@@ -186,7 +187,7 @@ TEST_F(OptionsDialog, ReturnPressesOkFromAFolderBox) {
                [&](QDialog&) {
                    d.optSave->click();
                    d.txtOthers->setText(QStringLiteral("/flash"));
-                   pressKey(d.txtOthers, Qt::Key_Return);
+                   WidgetInput::key(d.txtOthers, Qt::Key_Return);
                });
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(stored(kPath, QStringLiteral("othPath")), QStringLiteral("/flash"));

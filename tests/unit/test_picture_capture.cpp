@@ -1,3 +1,5 @@
+// Picture capture: the cache, the numbers and the overflow policy on the model alone, and how the
+// main window renders the notices.
 #include "CaptureFixture.h"
 
 #include <QFileInfo>
@@ -10,29 +12,24 @@ namespace {
 QString t(const char* s) {
     return QString::fromUtf8(s);
 }
-// A distinct colour per number, so a cache file tells which picture it holds.
-QColor shade(int i) {
-    return QColor(i % 256, (i * 7) % 256, 200);
-}
 } // namespace
 
-class PictureCapture : public CaptureFixture {
+class PictureCapture : public HistoryFixture {
 protected:
     QImage cached(const QString& label) const {
         return QImage(path(QStringLiteral("data/image/temp/") + label + QStringLiteral(".bmp")));
     }
     void copyShades(int from, int to) {
         for (int i = from; i <= to; ++i)
-            copyImage(solid(shade(i)));
+            copyPicture(solid(shade(i)));
     }
 };
 
-TEST_F(PictureCapture, FirstPictureIsCachedListedSelectedAndShown) {
+TEST_F(PictureCapture, FirstPictureIsCachedAndNumbered) {
     ASSERT_FALSE(QFileInfo::exists(path(QStringLiteral("data")))) << "the cache folder starts missing";
-    copyImage(solid(Qt::red, QSize(5, 7)));
+    copyPicture(solid(Qt::red, QSize(5, 7)));
 
-    EXPECT_EQ(labels(form->lstImg), QStringList{t("图像00")});
-    EXPECT_EQ(form->lstImg->currentRow(), 0);
+    EXPECT_EQ(notices, QStringList{t("picture 0 at 0")});
     EXPECT_EQ(history().img().count, 1);
     QImageReader reader(path(t("data/image/temp/图像00.bmp")));
     EXPECT_EQ(reader.format(), QByteArray("bmp"));
@@ -40,17 +37,14 @@ TEST_F(PictureCapture, FirstPictureIsCachedListedSelectedAndShown) {
     ASSERT_FALSE(file.isNull());
     EXPECT_EQ(file.size(), QSize(5, 7));
     EXPECT_EQ(file.pixelColor(2, 3), QColor(Qt::red));
-    EXPECT_EQ(form->imgMain->picture().size(), QSize(5, 7));
-    EXPECT_EQ(form->imgMain->picture().pixelColor(0, 0), QColor(Qt::red));
-    EXPECT_EQ(form->imgBak->picture().pixelColor(0, 0), QColor(Qt::red));
-    EXPECT_TRUE(form->fmImg->isHidden()) << "a capture never switches pages";
-    EXPECT_FALSE(form->fmTxt->isHidden());
+    EXPECT_EQ(history().picture(0).size(), QSize(5, 7));
+    EXPECT_EQ(history().picture(0).pixelColor(0, 0), QColor(Qt::red));
 
     // Pictures have no duplicate check.
-    copyImage(solid(Qt::red, QSize(5, 7)));
-    EXPECT_EQ(labels(form->lstImg), (QStringList{t("图像00"), t("图像01")}));
-    EXPECT_EQ(form->lstImg->currentRow(), 1);
+    copyPicture(solid(Qt::red, QSize(5, 7)));
+    EXPECT_EQ(notices, (QStringList{t("picture 0 at 0"), t("picture 1 at 1")}));
     EXPECT_FALSE(cached(t("图像01")).isNull());
+    EXPECT_EQ(history().picture(0).pixelColor(0, 0), QColor(Qt::red)) << "read back from its cache file";
 }
 
 TEST_F(PictureCapture, TransparentPartsAreCachedOnWhite) {
@@ -59,7 +53,7 @@ TEST_F(PictureCapture, TransparentPartsAreCachedOnWhite) {
     picture.setPixel(1, 0, qRgba(0, 0, 0, 0));     // transparent, black underneath
     picture.setPixel(2, 0, qRgba(0, 0, 255, 255)); // opaque blue
     picture.setPixel(3, 0, qRgba(0, 0, 0, 128));   // half-transparent black
-    copyImage(picture);
+    copyPicture(picture);
 
     const QImage file = cached(t("图像00"));
     ASSERT_FALSE(file.isNull());
@@ -69,19 +63,19 @@ TEST_F(PictureCapture, TransparentPartsAreCachedOnWhite) {
     const QColor half = file.pixelColor(3, 0);
     EXPECT_NEAR(half.red(), 127, 2);
     EXPECT_EQ(half.red(), half.blue());
-    // What the box shows is what the cache holds.
-    EXPECT_EQ(form->imgMain->picture().pixelColor(0, 0), QColor(Qt::white));
+    // What is shown is what the cache holds.
+    EXPECT_EQ(history().picture(0).pixelColor(0, 0), QColor(Qt::white));
 }
 
 TEST_F(PictureCapture, DataThatDoesNotDecodeTakesNoNumber) {
     clip.offered = {QStringLiteral("image/png")};
     clip.image = QImage(); // offered, but the bytes are no picture
-    notice();
-    EXPECT_EQ(form->lstImg->count(), 0);
+    deliver();
+    EXPECT_TRUE(notices.isEmpty());
     EXPECT_EQ(history().img().count, 0);
 
-    copyImage(solid(Qt::green));
-    EXPECT_EQ(labels(form->lstImg), QStringList{t("图像00")});
+    copyPicture(solid(Qt::green));
+    EXPECT_EQ(notices, QStringList{t("picture 0 at 0")});
 }
 
 TEST_F(PictureCapture, UnwritableCacheStillNumbersThePicture) {
@@ -91,68 +85,145 @@ TEST_F(PictureCapture, UnwritableCacheStillNumbersThePicture) {
     ASSERT_TRUE(block.open(QIODevice::WriteOnly));
     block.close();
 
-    copyImage(solid(Qt::red));
-    EXPECT_EQ(labels(form->lstImg), QStringList{t("图像00")});
+    copyPicture(solid(Qt::red));
+    EXPECT_EQ(notices, QStringList{t("picture 0 at 0")});
     EXPECT_EQ(history().img().count, 1);
-    EXPECT_EQ(form->imgMain->picture().pixelColor(0, 0), QColor(Qt::red)) << "the box keeps what it got";
-    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(history().picture(0).pixelColor(0, 0), QColor(Qt::red)) << "the picture on show is kept";
+    EXPECT_TRUE(archiveErrors.isEmpty());
 }
 
 TEST_F(PictureCapture, OverwriteWrapsTo00AndReplacesItsCacheFile) {
     copyShades(0, 99);
-    EXPECT_EQ(form->lstImg->item(99)->text(), t("图像99"));
+    EXPECT_EQ(notices.last(), t("picture 99 at 99"));
     EXPECT_EQ(history().img().count, 0);
-    EXPECT_EQ(filesIn(QStringLiteral("data/image/temp")).size(), 100);
+    EXPECT_TRUE(history().img().wrapped);
+    EXPECT_EQ(filesIn(path(QStringLiteral("data/image/temp"))).size(), 100);
 
-    copyImage(solid(Qt::black));
-    ASSERT_EQ(form->lstImg->count(), 101);
-    EXPECT_EQ(form->lstImg->item(100)->text(), t("图像00"));
-    EXPECT_EQ(form->lstImg->currentRow(), 0);
+    copyPicture(solid(Qt::black));
+    EXPECT_EQ(notices.last(), t("picture 0 at 100"));
     EXPECT_EQ(cached(t("图像00")).pixelColor(0, 0), QColor(Qt::black));
     EXPECT_EQ(cached(t("图像01")).pixelColor(0, 0), shade(1));
-    EXPECT_EQ(form->imgMain->picture().pixelColor(0, 0), QColor(Qt::black));
+    EXPECT_EQ(history().picture(0).pixelColor(0, 0), QColor(Qt::black));
     EXPECT_EQ(history().img().count, 1);
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(archiveErrors.isEmpty());
 }
 
 TEST_F(PictureCapture, AutoArchiveCopiesEveryPictureAndEmptiesTheHistory) {
     autoSave = true;
     copyShades(0, 99);
 
-    const QStringList archived = filesIn(QStringLiteral("data/image"));
+    const QStringList archived = filesIn(path(QStringLiteral("data/image")));
     ASSERT_EQ(archived.size(), 100);
     for (int n : {0, 7, 10, 99}) {
         const QString name = fixedStamp() + QString::number(n) + QStringLiteral(".bmp");
         EXPECT_TRUE(archived.contains(name)) << qPrintable(name);
         EXPECT_EQ(QImage(path(QStringLiteral("data/image/") + name)).pixelColor(0, 0), shade(n));
     }
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(archiveErrors.isEmpty());
+    EXPECT_EQ(notices.mid(99), (QStringList{t("picture 99 at 99"), t("emptied pictures")}));
     EXPECT_EQ(history().img().count, 0);
-    EXPECT_EQ(form->lstImg->count(), 0);
-    EXPECT_TRUE(form->imgMain->picture().isNull());
-    EXPECT_TRUE(form->imgBak->picture().isNull());
 
-    copyImage(solid(Qt::black));
-    EXPECT_EQ(labels(form->lstImg), QStringList{t("图像00")});
+    copyPicture(solid(Qt::black));
+    EXPECT_EQ(notices.last(), t("picture 0 at 0"));
     EXPECT_EQ(cached(t("图像00")).pixelColor(0, 0), QColor(Qt::black));
     EXPECT_EQ(history().img().count, 1);
 }
 
-TEST_F(PictureCapture, FailedAutoArchiveIsShownAndTheHistoryWraps) {
+TEST_F(PictureCapture, FailedAutoArchiveIsAnnouncedAndTheHistoryWraps) {
     autoSave = true;
-    imgPath = blockedFolder();
+    imgPath = uncreatableFolder();
     copyShades(0, 99);
 
     // A folder that cannot be made is reported once, naming it, not once per picture.
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].text.startsWith(t("系统错误!")));
-    EXPECT_TRUE(messages[0].text.contains(imgPath)) << qPrintable(messages[0].text);
+    ASSERT_EQ(archiveErrors.size(), 1);
+    EXPECT_TRUE(archiveErrors[0].contains(imgPath)) << qPrintable(archiveErrors[0]);
+    EXPECT_EQ(notices.mid(99), (QStringList{t("picture 99 at 99"), t("archive failed pictures")}));
     EXPECT_EQ(history().img().count, 0);
-    EXPECT_EQ(form->lstImg->count(), 100);
+    EXPECT_TRUE(history().img().wrapped);
 
-    copyImage(solid(Qt::black));
+    copyPicture(solid(Qt::black));
+    EXPECT_EQ(notices.last(), t("picture 0 at 100"));
+    EXPECT_EQ(history().img().count, 1);
+}
+
+// The same captures as the window shows them.
+class PictureCaptureShown : public CaptureFixture {
+protected:
+    void copyShades(int from, int to) {
+        for (int i = from; i <= to; ++i)
+            copyPicture(solid(shade(i)));
+    }
+};
+
+TEST_F(PictureCaptureShown, EachPictureIsListedSelectedAndShownWithoutSwitchingPages) {
+    copyPicture(solid(Qt::red, QSize(5, 7)));
+    EXPECT_EQ(labels(form->lstImg), QStringList{t("图像00")});
+    EXPECT_EQ(form->lstImg->currentRow(), 0);
+    EXPECT_EQ(form->imgMain->picture().size(), QSize(5, 7));
+    EXPECT_EQ(form->imgMain->picture().pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(form->imgBak->picture().pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_TRUE(form->fmImg->isHidden()) << "a capture never switches pages";
+    EXPECT_FALSE(form->fmTxt->isHidden());
+
+    copyPicture(solid(Qt::red, QSize(5, 7)));
+    EXPECT_EQ(labels(form->lstImg), (QStringList{t("图像00"), t("图像01")}));
+    EXPECT_EQ(form->lstImg->currentRow(), 1);
+
+    // A transparent picture is shown on white, as the cache holds it.
+    QImage clear(2, 2, QImage::Format_ARGB32);
+    clear.fill(qRgba(255, 0, 0, 0));
+    copyPicture(clear);
+    EXPECT_EQ(form->imgMain->picture().pixelColor(0, 0), QColor(Qt::white));
+}
+
+TEST_F(PictureCaptureShown, AnUncachedPictureIsShownWithoutAMessage) {
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("data/image"))));
+    QFile block(path(QStringLiteral("data/image/temp")));
+    ASSERT_TRUE(block.open(QIODevice::WriteOnly));
+    block.close();
+
+    copyPicture(solid(Qt::red));
+    EXPECT_EQ(labels(form->lstImg), QStringList{t("图像00")});
+    EXPECT_EQ(form->imgMain->picture().pixelColor(0, 0), QColor(Qt::red)) << "the box keeps what it got";
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PictureCaptureShown, AfterAWrapTheFirstLabelOfTheNumberIsSelected) {
+    copyShades(0, 99);
+    EXPECT_EQ(form->lstImg->item(99)->text(), t("图像99"));
+
+    copyPicture(solid(Qt::black));
     ASSERT_EQ(form->lstImg->count(), 101);
     EXPECT_EQ(form->lstImg->item(100)->text(), t("图像00"));
     EXPECT_EQ(form->lstImg->currentRow(), 0);
-    EXPECT_EQ(history().img().count, 1);
+    EXPECT_EQ(form->imgMain->picture().pixelColor(0, 0), QColor(Qt::black));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PictureCaptureShown, AnArchivedHistoryLeavesAnEmptyListAndBoxes) {
+    autoSave = true;
+    copyShades(0, 99);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(form->lstImg->count(), 0);
+    EXPECT_TRUE(form->imgMain->picture().isNull());
+    EXPECT_TRUE(form->imgBak->picture().isNull());
+
+    copyPicture(solid(Qt::black));
+    EXPECT_EQ(labels(form->lstImg), QStringList{t("图像00")});
+}
+
+TEST_F(PictureCaptureShown, AFailedArchiveIsShownOnceAndTheListGoesOn) {
+    autoSave = true;
+    imgPath = uncreatableFolder();
+    copyShades(0, 99);
+
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].text.startsWith(t("系统错误!")));
+    EXPECT_TRUE(messages[0].text.contains(imgPath)) << qPrintable(messages[0].text);
+    EXPECT_EQ(form->lstImg->count(), 100);
+
+    copyPicture(solid(Qt::black));
+    ASSERT_EQ(form->lstImg->count(), 101);
+    EXPECT_EQ(form->lstImg->item(100)->text(), t("图像00"));
+    EXPECT_EQ(form->lstImg->currentRow(), 0);
 }

@@ -1,5 +1,6 @@
 // The picture box skips reading back the cache file it has just written, but never shows a stale
 // picture: a file changed on disk, or a box that shows something else by now, loads again.
+#include "Pictures.h"
 #include "mainwindow/PictureBox.h"
 
 #include <QDir>
@@ -8,10 +9,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-QImage filled(const QColor& colour, int w = 40, int h = 30) {
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(colour);
-    return img;
+QImage filled(QColor colour, QSize size = QSize(40, 30)) {
+    return Pictures::solid(colour, size);
 }
 } // namespace
 
@@ -30,7 +29,7 @@ TEST(PictureReload, SkipsOnlyTheUnchangedFileJustWritten) {
     EXPECT_EQ(box.picture().cacheKey(), key);
 
     // Rewritten by someone else (another size, a later time): it is read.
-    ASSERT_TRUE(filled(Qt::blue, 50, 30).save(file, "BMP"));
+    ASSERT_TRUE(filled(Qt::blue, QSize(50, 30)).save(file, "BMP"));
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);

@@ -1,4 +1,5 @@
 #include "ModalDriver.h"
+#include "WidgetInput.h"
 #include "dialogs/ChoiceBox.h"
 #include "dialogs/frmSetSkin.h"
 #include "mainwindow/TextBox.h"
@@ -152,9 +153,9 @@ TEST(SetSkinDialog, SizeFollowsEveryEditAndKeepsItsValueForTextsThatAreNoSize) {
     frmSetSkin d(&target);
     QLineEdit* field = d.cmbSize->lineEdit();
     field->clear();
-    typeText(field, QStringLiteral("1"));
+    WidgetInput::type(field, QStringLiteral("1"));
     EXPECT_DOUBLE_EQ(d.txtPre->font().pointSizeF(), 1.0);
-    typeText(field, QStringLiteral("2"));
+    WidgetInput::type(field, QStringLiteral("2"));
     EXPECT_DOUBLE_EQ(d.txtPre->font().pointSizeF(), 12.0);
 
     d.cmbSize->setEditText(QStringLiteral("10.5"));
@@ -199,7 +200,7 @@ TEST(SetSkinDialog, TypingANameWithoutChoosingItChangesNothing) {
                                     {d.cmbFont, family}};
                        for (const auto& t : typed) {
                            t.box->lineEdit()->clear();
-                           typeText(t.box->lineEdit(), t.text);
+                           WidgetInput::type(t.box->lineEdit(), t.text);
                            EXPECT_EQ(t.box->currentText(), t.text);
                            // Leaving the field finishes the edit; that is still no choice.
                            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
@@ -207,7 +208,7 @@ TEST(SetSkinDialog, TypingANameWithoutChoosingItChangesNothing) {
                        }
                        previewAfter = lookOf(d.txtPre);
                        // Return in a field presses "确定".
-                       pressKey(d.cmbFColor->lineEdit(), Qt::Key_Return);
+                       WidgetInput::key(d.cmbFColor->lineEdit(), Qt::Key_Return);
                    });
     }
     EXPECT_EQ(result, QDialog::Accepted);
@@ -220,10 +221,10 @@ TEST(SetSkinDialog, TypingANameWithoutChoosingItChangesNothing) {
 TEST(SetSkinDialog, ArrowKeyInAClosedListChoosesTheNextItem) {
     QPlainTextEdit target;
     frmSetSkin d(&target);
-    pressKey(d.cmbBColor, Qt::Key_Down); // from no selection to the first item, "黑色"
+    WidgetInput::key(d.cmbBColor, Qt::Key_Down); // from no selection to the first item, "黑色"
     EXPECT_EQ(d.cmbBColor->currentText(), QStringLiteral("黑色"));
     EXPECT_EQ(baseColor(d.txtPre), QColor(Qt::black));
-    pressKey(d.cmbBColor, Qt::Key_Down);
+    WidgetInput::key(d.cmbBColor, Qt::Key_Down);
     EXPECT_EQ(baseColor(d.txtPre), QColor(Qt::white));
 }
 
@@ -283,7 +284,8 @@ TEST(SetSkinDialog, CancelEscAndCloseBoxLeaveTheTargetAlone) {
         std::function<void(frmSetSkin&)> close;
     } ways[] = {
         {"取消", [](frmSetSkin& d) { d.cmdCancel->click(); }},
-        {"Esc in a list field", [](frmSetSkin& d) { pressKey(d.cmbSize->lineEdit(), Qt::Key_Escape); }},
+        {"Esc in a list field",
+         [](frmSetSkin& d) { WidgetInput::key(d.cmbSize->lineEdit(), Qt::Key_Escape); }},
         {"close box", [](frmSetSkin& d) { d.close(); }},
     };
     for (const auto& w : ways) {

@@ -1,5 +1,5 @@
 // Removing a typed signature from the text on show.
-#include "CommandsFixture.h"
+#include "CaptureFixture.h"
 #include "WidgetInput.h"
 #include "history/SignatureRemoval.h"
 #include "shell/InputBox.h"
@@ -37,13 +37,14 @@ TEST(SignatureRemoval, RemovesEveryOccurrenceCaseInsensitivelyAndLiterally) {
     }
 }
 
-class SignatureCommand : public CommandsFixture {
+class SignatureCommand : public CaptureFixture {
 protected:
+    SignatureCommand() : CaptureFixture(Through::Monitor) {}
     QStringList asked; // prompt and title of every question
     QString answer;
 
     void SetUp() override {
-        CommandsFixture::SetUp();
+        CaptureFixture::SetUp();
         Shell::setInputHook([this](const QString& prompt, const QString& title) {
             asked << prompt << title;
             return answer;
@@ -54,7 +55,7 @@ protected:
     }
     void TearDown() override {
         Shell::setInputHook({});
-        CommandsFixture::TearDown();
+        CaptureFixture::TearDown();
     }
 };
 
@@ -68,7 +69,7 @@ TEST_F(SignatureCommand, CleansTheShownTextAndItsSlotOnly) {
     EXPECT_EQ(history().text(0), QStringLiteral("first -- Site"));
     EXPECT_EQ(history().text(2), QStringLiteral("third -- site"));
     EXPECT_EQ(history().txt().count, 3);
-    EXPECT_EQ(listLabels(*form->lstTxt).size(), 3);
+    EXPECT_EQ(labels(form->lstTxt).size(), 3);
     EXPECT_EQ(form->lTip->text(), QStringLiteral("就绪"));
     EXPECT_TRUE(messages.isEmpty());
 }
@@ -124,7 +125,7 @@ TEST_F(SignatureCommand, RemovalIsOneUndoStepAndTheSlotFollowsEveryStep) {
     WidgetInput::key(form->txtMain, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(form->txtMain->text(), QStringLiteral("second andx"));
     EXPECT_EQ(history().text(1), QStringLiteral("second andx"));
-    EXPECT_EQ(listLabels(*form->lstTxt).size(), 3);
+    EXPECT_EQ(labels(form->lstTxt).size(), 3);
 }
 
 TEST_F(SignatureCommand, LargeTextsAreCleanedAndRestoredWhole) {

@@ -1,15 +1,12 @@
 // The text box with large texts: many lines go in a piece at a time, very long lines are shown
-// cut and read-only; what text() gives, and so what reaches a slot, stays exact.
-#include "FakeClipboard.h"
+// cut and read-only, and a text of many thousands of lines is shown with its lines grouped into
+// fewer blocks. What text() gives, and so what reaches a slot, stays exact, and the box reads back
+// and counts positions as a plain text box given the same text.
+#include "CaptureFixture.h"
 #include "WidgetInput.h"
-#include "history/ArchiveWriter.h"
-#include "history/ClipHistory.h"
-#include "mainwindow/HistoryList.h"
-#include "mainwindow/TextBox.h"
-#include "mainwindow/frmMain.h"
-#include "shell/FileWriter.h"
 
 #include <QTextBlock>
+#include <QTextCursor>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -21,6 +18,18 @@ QString manyLines(qsizetype lines) {
     QString text;
     for (qsizetype i = 0; i < lines; ++i)
         text += QStringLiteral("第%1行 line\r\n").arg(i);
+    return text;
+}
+
+// count lines of text, some of them empty, each ended by lineEnd (the last one only if
+// endsWithBreak).
+QString groupedLines(int count, const QString& lineEnd, bool endsWithBreak) {
+    QString text;
+    for (int i = 0; i < count; ++i) {
+        text += QStringLiteral("line %1 文本").arg(i);
+        if (i % 7 == 3) text += lineEnd; // some empty lines
+        if (i + 1 < count || endsWithBreak) text += lineEnd;
+    }
     return text;
 }
 
@@ -100,12 +109,58 @@ TEST(TextBoxLargeTexts, VeryLongLinesAreShownCutAndReadOnlyWithTheTextKeptExact)
     EXPECT_FALSE(box.isReadOnly());
 }
 
-TEST(TextBoxLargeTexts, UserEditsReachTheSlotWithoutOtherChanges) {
-    FakeClipboard clip;
-    FileWriter files;
-    ArchiveWriter archive(files);
-    ClipHistory history(clip, archive);
-    frmMain form(history);
+TEST(TextBoxLargeTexts, ReadBackAndPositionsAsInAPlainTextBox) {
+    const QString mixed = groupedLines(TextBox::kGroupLinesFrom / 2 + 1000, QStringLiteral("\r\n"), false) +
+                          QStringLiteral("\rlone CR\r") +
+                          groupedLines(TextBox::kGroupLinesFrom / 2 + 1000, QStringLiteral("\n"), true) +
+                          QString(QChar::LineSeparator) + QStringLiteral("tail\r");
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"LF, ends with a break", groupedLines(2 * TextBox::kGroupLinesFrom, QStringLiteral("\n"), true)},
+        {"CR LF, no break at the end",
+         groupedLines(2 * TextBox::kGroupLinesFrom, QStringLiteral("\r\n"), false)},
+        {"mixed line ends", mixed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextBox box;
+        box.setText(c.text);
+        box.finishLoading();
+        QPlainTextEdit plain;
+        plain.setPlainText(c.text);
+        EXPECT_EQ(box.toPlainText(), plain.toPlainText());
+        EXPECT_EQ(box.document()->characterCount(), plain.document()->characterCount());
+        EXPECT_EQ(box.text(), c.text); // unedited: exactly what was put in
+
+        // An edit at the same position lands in the same place in both.
+        for (int pos :
+             {0, 1000, static_cast<int>(c.text.size() / 2), plain.document()->characterCount() - 1}) {
+            for (QPlainTextEdit* edit : {static_cast<QPlainTextEdit*>(&box), &plain}) {
+                QTextCursor cursor(edit->document());
+                cursor.setPosition(pos);
+                cursor.insertText(QStringLiteral("X\nY"));
+            }
+        }
+        EXPECT_EQ(box.text(), plain.toPlainText()); // edited: read back from the box
+    }
+}
+
+TEST(TextBoxLargeTexts, ShowingTheSameTextAgainAfterAnEditRestoresIt) {
+    const QString text = groupedLines(TextBox::kGroupLinesFrom + 5000, QStringLiteral("\n"), false);
+    TextBox box;
+    box.setText(text);
+    box.finishLoading();
+    box.changeByCode([&] { box.insertPlainText(QStringLiteral("edit")); });
+    box.setText(text);
+    EXPECT_EQ(box.text(), text);
+}
+
+// The main window's text box and the slot behind it.
+class TextBoxInTheWindow : public CaptureFixture {};
+
+TEST_F(TextBoxInTheWindow, UserEditsReachTheSlotWithoutOtherChanges) {
     const struct {
         const char* name;
         QString stored;
@@ -130,14 +185,14 @@ TEST(TextBoxLargeTexts, UserEditsReachTheSlotWithoutOtherChanges) {
     int position = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        history.setText(position, c.stored);
-        form.lstTxt->addItem(funTxtLabel(position));
-        form.lstTxt->selectPosition(position);
-        waitLoaded(*form.txtMain);
-        form.txtMain->moveCursor(QTextCursor::End);
-        EXPECT_EQ(history.text(position), c.stored); // showing writes nothing
-        c.edit(form.txtMain);
-        EXPECT_EQ(history.text(position), c.want);
+        history().setText(position, c.stored);
+        form->lstTxt->addItem(funTxtLabel(position));
+        form->lstTxt->selectPosition(position);
+        waitLoaded(*form->txtMain);
+        form->txtMain->moveCursor(QTextCursor::End);
+        EXPECT_EQ(history().text(position), c.stored); // showing writes nothing
+        c.edit(form->txtMain);
+        EXPECT_EQ(history().text(position), c.want);
         ++position;
     }
 }

@@ -1,3 +1,5 @@
+// Text capture: what the history keeps and announces (on the model alone), and how the main
+// window renders those notices.
 #include "CaptureFixture.h"
 
 #include "history/ArchivePage.h"
@@ -15,7 +17,7 @@ QString numbered(int i) {
 }
 } // namespace
 
-class TextCapture : public CaptureFixture {
+class TextCapture : public HistoryFixture {
 protected:
     void copyNumbered(int from, int to) {
         for (int i = from; i <= to; ++i)
@@ -23,20 +25,16 @@ protected:
     }
 };
 
-TEST_F(TextCapture, FirstTextIsListedAs00SelectedShownAndCurrent) {
+TEST_F(TextCapture, TextsAreNumberedAndListedInTurn) {
     copyText(t("你好 world"));
-    EXPECT_EQ(labels(form->lstTxt), QStringList{t("文本00")});
-    EXPECT_EQ(form->lstTxt->currentRow(), 0);
-    EXPECT_EQ(form->txtMain->text(), t("你好 world"));
+    EXPECT_EQ(notices, QStringList{t("text 0 at 0")});
     EXPECT_EQ(history().text(0), t("你好 world"));
-    EXPECT_EQ(form->curTextIdx, 0);
     EXPECT_EQ(history().txt().count, 1);
 
     copyText(t("second"));
-    EXPECT_EQ(labels(form->lstTxt), (QStringList{t("文本00"), t("文本01")}));
-    EXPECT_EQ(form->lstTxt->currentRow(), 1);
-    EXPECT_EQ(form->txtMain->text(), t("second"));
-    EXPECT_EQ(form->curTextIdx, 1);
+    EXPECT_EQ(notices, (QStringList{t("text 0 at 0"), t("text 1 at 1")}));
+    EXPECT_EQ(history().text(1), t("second"));
+    EXPECT_EQ(history().txt().count, 2);
 }
 
 TEST_F(TextCapture, OnlyARepeatOfTheNewestTextIsDropped) {
@@ -59,7 +57,7 @@ TEST_F(TextCapture, OnlyARepeatOfTheNewestTextIsDropped) {
         for (const QString& text : c.copies)
             copyText(text);
         ASSERT_EQ(history().txt().count, c.stored.size());
-        EXPECT_EQ(form->lstTxt->count(), c.stored.size());
+        EXPECT_EQ(notices.size(), c.stored.size());
         for (int i = 0; i < c.stored.size(); ++i)
             EXPECT_EQ(history().text(i), c.stored[i]);
     }
@@ -67,49 +65,45 @@ TEST_F(TextCapture, OnlyARepeatOfTheNewestTextIsDropped) {
 
 TEST_F(TextCapture, AfterEmptyingTheSameTextIsTakenAgain) {
     copyText(t("A"));
-    form->menuDelAllTxt_Click();
+    history().emptyTexts();
     ASSERT_EQ(history().txt().count, 0);
+    EXPECT_EQ(notices.last(), t("emptied texts"));
     copyText(t("A"));
-    EXPECT_EQ(labels(form->lstTxt), QStringList{t("文本00")});
+    EXPECT_EQ(notices.last(), t("text 0 at 0"));
     EXPECT_EQ(history().text(0), t("A"));
-    EXPECT_EQ(form->txtMain->text(), t("A"));
 }
 
-TEST_F(TextCapture, OverwriteWrapsTo00AndSelectsTheFirstLabel) {
+TEST_F(TextCapture, OverwriteWrapsTo00) {
     copyNumbered(0, 99);
-    EXPECT_EQ(form->lstTxt->item(99)->text(), t("文本99"));
+    EXPECT_EQ(notices.last(), t("text 99 at 99"));
     EXPECT_EQ(history().text(99), numbered(99));
     EXPECT_EQ(history().txt().count, 0);
-    EXPECT_TRUE(filesIn(QStringLiteral("data/text")).isEmpty()) << "overwrite mode archives nothing";
+    EXPECT_TRUE(history().txt().wrapped);
+    EXPECT_TRUE(filesIn(path(QStringLiteral("data/text"))).isEmpty()) << "overwrite mode archives nothing";
 
     // Right after the wrap the count is 0, so a repeat of the newest text is taken.
     copyText(numbered(99));
-    ASSERT_EQ(form->lstTxt->count(), 101);
-    EXPECT_EQ(form->lstTxt->item(100)->text(), t("文本00"));
-    EXPECT_EQ(form->lstTxt->currentRow(), 0);
+    EXPECT_EQ(notices.last(), t("text 0 at 100"));
     EXPECT_EQ(history().text(0), numbered(99));
-    EXPECT_EQ(form->txtMain->text(), numbered(99));
-    EXPECT_EQ(form->curTextIdx, 0);
     EXPECT_EQ(history().txt().count, 1);
     EXPECT_EQ(history().text(1), numbered(1)) << "the other slots are overwritten only in turn";
 
-    // Many wraps later the next slot is still inside the slots and the list just grows.
+    // Many wraps later the next slot is still inside the slots and the positions just grow.
     copyNumbered(1000, 1249);
     EXPECT_EQ(history().txt().count, 51);
-    EXPECT_EQ(form->lstTxt->count(), 351);
-    EXPECT_EQ(form->lstTxt->currentRow(), 50);
+    EXPECT_EQ(notices.last(), t("text 50 at 350"));
     EXPECT_EQ(history().text(50), numbered(1249));
     EXPECT_TRUE(history().text(100).isEmpty());
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(archiveErrors.isEmpty());
 }
 
 TEST_F(TextCapture, AutoArchiveWritesThePageAndEmptiesTheHistory) {
     autoSave = true;
     copyNumbered(0, 98);
-    EXPECT_TRUE(filesIn(QStringLiteral("data/text")).isEmpty()) << "99 texts do not fill the history";
+    EXPECT_TRUE(filesIn(path(QStringLiteral("data/text"))).isEmpty()) << "99 texts do not fill the history";
     copyText(numbered(99));
 
-    ASSERT_EQ(filesIn(QStringLiteral("data/text")), QStringList{fixedStamp() + QStringLiteral(".htm")});
+    ASSERT_EQ(filesIn(path(QStringLiteral("data/text"))), QStringList{fixedStamp() + QStringLiteral(".htm")});
     QFile page(path(QStringLiteral("data/text/") + fixedStamp() + QStringLiteral(".htm")));
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = page.readAll().split('\n');
@@ -118,49 +112,119 @@ TEST_F(TextCapture, AutoArchiveWritesThePageAndEmptiesTheHistory) {
         EXPECT_EQ(lines[i + 1], numbered(i).toLatin1() + "<br><br>\r");
     EXPECT_TRUE(lines[102].isEmpty());
 
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(archiveErrors.isEmpty());
+    EXPECT_EQ(notices.mid(99), (QStringList{t("text 99 at 99"), t("emptied texts")}));
     EXPECT_EQ(history().txt().count, 0);
-    EXPECT_EQ(form->lstTxt->count(), 0);
-    EXPECT_TRUE(form->txtMain->text().isEmpty());
     for (const QString& slot : history().texts())
         EXPECT_TRUE(slot.isEmpty()) << qPrintable(slot);
 
     // The next text starts again at 00, and the emptied history has no newest text to repeat.
     copyText(numbered(99));
-    EXPECT_EQ(labels(form->lstTxt), QStringList{t("文本00")});
+    EXPECT_EQ(notices.last(), t("text 0 at 0"));
     EXPECT_EQ(history().text(0), numbered(99));
     EXPECT_EQ(history().txt().count, 1);
 
     // A second full history in the same second gets a page of its own.
     copyNumbered(200, 298);
-    EXPECT_EQ(filesIn(QStringLiteral("data/text")),
+    EXPECT_EQ(filesIn(path(QStringLiteral("data/text"))),
               (QStringList{fixedStamp() + QStringLiteral("-2.htm"), fixedStamp() + QStringLiteral(".htm")}));
 }
 
-TEST_F(TextCapture, FailedAutoArchiveIsShownAndTheHistoryWraps) {
+TEST_F(TextCapture, FailedAutoArchiveIsAnnouncedAndTheHistoryWraps) {
     autoSave = true;
-    txtPath = blockedFolder();
+    txtPath = uncreatableFolder();
     copyNumbered(0, 99);
 
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(messages[0].title, t("Zepa超级剪贴板"));
-    EXPECT_TRUE(messages[0].text.startsWith(t("系统错误!"))) << qPrintable(messages[0].text);
-    EXPECT_TRUE(messages[0].text.contains(txtPath)) << qPrintable(messages[0].text);
+    ASSERT_EQ(archiveErrors.size(), 1);
+    EXPECT_TRUE(archiveErrors[0].contains(txtPath)) << qPrintable(archiveErrors[0]);
+    EXPECT_EQ(notices.mid(99), (QStringList{t("text 99 at 99"), t("archive failed texts")}))
+        << "nothing was archived, so nothing is emptied";
     EXPECT_EQ(history().txt().count, 0);
-    EXPECT_EQ(form->lstTxt->count(), 100) << "nothing was archived, so nothing is emptied";
+    EXPECT_TRUE(history().txt().wrapped);
     EXPECT_EQ(history().text(99), numbered(99));
 
     copyText(t("after"));
-    EXPECT_EQ(form->lstTxt->count(), 101);
-    EXPECT_EQ(form->lstTxt->item(100)->text(), t("文本00"));
-    EXPECT_EQ(form->lstTxt->currentRow(), 0);
+    EXPECT_EQ(notices.last(), t("text 0 at 100"));
     EXPECT_EQ(history().text(0), t("after"));
     EXPECT_EQ(history().txt().count, 1);
 
     // Every later overflow tries again and reports again; the count never leaves the slots.
     copyNumbered(300, 398);
-    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_EQ(archiveErrors.size(), 2);
     EXPECT_EQ(history().txt().count, 0);
+    EXPECT_EQ(notices.mid(notices.size() - 2), (QStringList{t("text 99 at 199"), t("archive failed texts")}));
+}
+
+// The same captures as the window shows them.
+class TextCaptureShown : public CaptureFixture {
+protected:
+    void copyNumbered(int from, int to) {
+        for (int i = from; i <= to; ++i)
+            copyText(numbered(i));
+    }
+};
+
+TEST_F(TextCaptureShown, EachTextIsListedSelectedShownAndCurrent) {
+    copyText(t("你好 world"));
+    EXPECT_EQ(labels(form->lstTxt), QStringList{t("文本00")});
+    EXPECT_EQ(form->lstTxt->currentRow(), 0);
+    EXPECT_EQ(form->txtMain->text(), t("你好 world"));
+    EXPECT_EQ(form->curTextIdx, 0);
+
+    copyText(t("second"));
+    EXPECT_EQ(labels(form->lstTxt), (QStringList{t("文本00"), t("文本01")}));
+    EXPECT_EQ(form->lstTxt->currentRow(), 1);
+    EXPECT_EQ(form->txtMain->text(), t("second"));
+    EXPECT_EQ(form->curTextIdx, 1);
+}
+
+TEST_F(TextCaptureShown, AfterAWrapTheFirstLabelOfTheNumberIsSelected) {
+    copyNumbered(0, 99);
+    EXPECT_EQ(form->lstTxt->item(99)->text(), t("文本99"));
+
+    copyText(numbered(99));
+    ASSERT_EQ(form->lstTxt->count(), 101);
+    EXPECT_EQ(form->lstTxt->item(100)->text(), t("文本00"));
+    EXPECT_EQ(form->lstTxt->currentRow(), 0);
+    EXPECT_EQ(form->txtMain->text(), numbered(99));
+    EXPECT_EQ(form->curTextIdx, 0);
+
+    // Many wraps later the list just grows.
+    copyNumbered(1000, 1249);
+    EXPECT_EQ(form->lstTxt->count(), 351);
+    EXPECT_EQ(form->lstTxt->currentRow(), 50);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(TextCaptureShown, AnArchivedHistoryLeavesAnEmptyListAndBox) {
+    autoSave = true;
+    copyNumbered(0, 99);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(form->lstTxt->count(), 0);
+    EXPECT_TRUE(form->txtMain->text().isEmpty());
+
+    copyText(numbered(99));
+    EXPECT_EQ(labels(form->lstTxt), QStringList{t("文本00")});
+}
+
+TEST_F(TextCaptureShown, AFailedArchiveIsShownAndTheListGoesOn) {
+    autoSave = true;
+    txtPath = uncreatableFolder();
+    copyNumbered(0, 99);
+
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(messages[0].title, t("Zepa超级剪贴板"));
+    EXPECT_TRUE(messages[0].text.startsWith(t("系统错误!"))) << qPrintable(messages[0].text);
+    EXPECT_TRUE(messages[0].text.contains(txtPath)) << qPrintable(messages[0].text);
+    EXPECT_EQ(form->lstTxt->count(), 100) << "nothing was archived, so nothing is emptied";
+
+    copyText(t("after"));
+    EXPECT_EQ(form->lstTxt->count(), 101);
+    EXPECT_EQ(form->lstTxt->item(100)->text(), t("文本00"));
+    EXPECT_EQ(form->lstTxt->currentRow(), 0);
+
+    copyNumbered(300, 398);
+    EXPECT_EQ(messages.size(), 2);
     EXPECT_EQ(form->lstTxt->count(), 200);
 }

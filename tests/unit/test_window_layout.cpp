@@ -1,16 +1,12 @@
 // The main window as built: controls and their geometry, menus, toolbar, hover border, popup.
-#include "FakeClipboard.h"
+#include "CaptureFixture.h"
 #include "LayoutChecks.h"
 #include "WidgetInput.h"
-#include "history/ArchiveWriter.h"
-#include "history/ClipHistory.h"
-#include "mainwindow/HistoryList.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/PictureBox.h"
 #include "mainwindow/TextBox.h"
 #include "mainwindow/ToolBar.h"
 #include "mainwindow/frmMain.h"
-#include "shell/FileWriter.h"
 
 #include <QAccessible>
 #include <QGroupBox>
@@ -32,21 +28,16 @@ QAction* item(frmMain& form, const char* name) {
     return form.findChild<QAction*>(QString::fromLatin1(name));
 }
 
-// A main window as constructed, before start-up, in each look.
-class WindowLayout : public ::testing::TestWithParam<Look> {
+// A main window as constructed, in each look.
+class WindowLayout : public CaptureFixture, public ::testing::WithParamInterface<Look> {
 protected:
-    AppliedLook look{GetParam()};
-    FakeClipboard clip;
-    FileWriter files;
-    ArchiveWriter archive{files};
-    ClipHistory history{clip, archive};
-    frmMain form{history};
+    AppliedLook look{GetParam()}; // before the window is built
 };
 
 } // namespace
 
 TEST_P(WindowLayout, ControlsSitAtTheirDesignGeometryUnderTheirParents) {
-    form.show(); // laid out in the look
+    form->show(); // laid out in the look
     QApplication::processEvents();
     const struct {
         const char* name;
@@ -72,36 +63,36 @@ TEST_P(WindowLayout, ControlsSitAtTheirDesignGeometryUnderTheirParents) {
     };
     for (const auto& c : table) {
         SCOPED_TRACE(c.name);
-        QWidget* w = control(form, c.name);
+        QWidget* w = control(*form, c.name);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->parentWidget()->objectName(), QString::fromLatin1(c.parent));
         EXPECT_EQ(w->geometry(), c.rect);
     }
-    EXPECT_EQ(form.findChild<QWidget*>(QStringLiteral("imgTool4")), nullptr);
-    EXPECT_EQ(form.lTip->pos(), twips(90, 6360, 0, 0).topLeft());
-    EXPECT_EQ(form.lTip->text(), QStringLiteral("就绪"));
-    EXPECT_EQ(form.client->size(), twips(0, 0, 8265, 6645).size());
-    EXPECT_EQ(form.fmTxt->title(), QStringLiteral(" 文本数据 "));
-    EXPECT_EQ(form.fmImg->title(), QStringLiteral(" 图片数据 "));
-    EXPECT_EQ(form.txtMain->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(form.txtMain->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QList<QWidget*> controls = {form.picToolBar, form.fmTxt,  form.lstTxt,  form.txtMain,
-                                form.fmImg,      form.lstImg, form.imgMain, form.lTip};
-    for (ToolIcon* icon : form.imgTool)
+    EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("imgTool4")), nullptr);
+    EXPECT_EQ(form->lTip->pos(), twips(90, 6360, 0, 0).topLeft());
+    EXPECT_EQ(form->lTip->text(), QStringLiteral("就绪"));
+    EXPECT_EQ(form->client->size(), twips(0, 0, 8265, 6645).size());
+    EXPECT_EQ(form->fmTxt->title(), QStringLiteral(" 文本数据 "));
+    EXPECT_EQ(form->fmImg->title(), QStringLiteral(" 图片数据 "));
+    EXPECT_EQ(form->txtMain->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(form->txtMain->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QList<QWidget*> controls = {form->picToolBar, form->fmTxt,  form->lstTxt,  form->txtMain,
+                                form->fmImg,      form->lstImg, form->imgMain, form->lTip};
+    for (ToolIcon* icon : form->imgTool)
         if (icon) controls << icon;
     LayoutChecks::expectNoOverlapOrOverhang(controls);
-    LayoutChecks::expectTextFits(form.lTip);
+    LayoutChecks::expectTextFits(form->lTip);
 }
 
 TEST_P(WindowLayout, WindowHasItsCaptionIconsAndNoMaximiseButton) {
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("Zepa剪贴板2.2版"));
-    EXPECT_TRUE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
-    EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
-    const QList<QSize> sizes = form.windowIcon().availableSizes();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Zepa剪贴板2.2版"));
+    EXPECT_TRUE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+    const QList<QSize> sizes = form->windowIcon().availableSizes();
     EXPECT_TRUE(sizes.contains(QSize(16, 16)));
     EXPECT_TRUE(sizes.contains(QSize(32, 32)));
     // Toolbar pictures exist for every icon and are sharp on a 2x screen.
-    for (ToolIcon* icon : form.imgTool) {
+    for (ToolIcon* icon : form->imgTool) {
         if (!icon) continue;
         SCOPED_TRACE(icon->index());
         EXPECT_FALSE(icon->picture().isNull());
@@ -111,21 +102,21 @@ TEST_P(WindowLayout, WindowHasItsCaptionIconsAndNoMaximiseButton) {
 }
 
 TEST_P(WindowLayout, ResizingMovesNothing) {
-    form.show();
+    form->show();
     QApplication::processEvents();
-    const QRect frame = form.fmTxt->geometry();
-    const QRect client = form.client->geometry();
-    const QRect box = form.imgMain->geometry();
-    form.resize(form.width() + 300, form.height() + 200);
+    const QRect frame = form->fmTxt->geometry();
+    const QRect client = form->client->geometry();
+    const QRect box = form->imgMain->geometry();
+    form->resize(form->width() + 300, form->height() + 200);
     QApplication::processEvents();
-    EXPECT_EQ(form.fmTxt->geometry(), frame);
-    EXPECT_EQ(form.fmTxt->width(), qRound(8220 / 15.0));
-    EXPECT_EQ(form.client->geometry(), client);
-    EXPECT_EQ(form.imgMain->geometry(), box);
+    EXPECT_EQ(form->fmTxt->geometry(), frame);
+    EXPECT_EQ(form->fmTxt->width(), qRound(8220 / 15.0));
+    EXPECT_EQ(form->client->geometry(), client);
+    EXPECT_EQ(form->imgMain->geometry(), box);
     // A maximised window is put back at once.
-    form.setWindowState(Qt::WindowMaximized);
+    form->setWindowState(Qt::WindowMaximized);
     QApplication::processEvents();
-    EXPECT_FALSE(form.windowState() & Qt::WindowMaximized);
+    EXPECT_FALSE(form->windowState() & Qt::WindowMaximized);
 }
 
 TEST_P(WindowLayout, MenusHoldTheirItemsInOrderWithCaptionsShortcutsAndMarks) {
@@ -181,13 +172,13 @@ TEST_P(WindowLayout, MenusHoldTheirItemsInOrderWithCaptionsShortcutsAndMarks) {
           {"menuSaveImg", "保存本页图片", {}, -1}}},
     };
     QStringList barTitles;
-    for (QAction* a : form.menuBar()->actions())
+    for (QAction* a : form->menuBar()->actions())
         barTitles << a->text();
     EXPECT_EQ(barTitles, (QStringList{QStringLiteral("数据(&D)"), QStringLiteral("视图(&V)"),
                                       QStringLiteral("设置(&S)"), QStringLiteral("帮助(&H)")}));
     for (const auto& m : menus) {
         SCOPED_TRACE(m.menu);
-        auto* menu = form.findChild<QMenu*>(QString::fromLatin1(m.menu));
+        auto* menu = form->findChild<QMenu*>(QString::fromLatin1(m.menu));
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->title(), QString::fromUtf8(m.title));
         const QList<QAction*> actions = menu->actions();
@@ -197,7 +188,7 @@ TEST_P(WindowLayout, MenusHoldTheirItemsInOrderWithCaptionsShortcutsAndMarks) {
             QAction* a = actions[static_cast<qsizetype>(i)];
             SCOPED_TRACE(want.name);
             EXPECT_EQ(a->objectName(), QString::fromLatin1(want.name));
-            EXPECT_EQ(a, item(form, want.name));
+            EXPECT_EQ(a, item(*form, want.name));
             EXPECT_EQ(a->isSeparator(), want.caption == nullptr);
             if (want.caption) {
                 EXPECT_EQ(a->text(), QString::fromUtf8(want.caption));
@@ -212,9 +203,9 @@ TEST_P(WindowLayout, MenusHoldTheirItemsInOrderWithCaptionsShortcutsAndMarks) {
 }
 
 TEST_P(WindowLayout, EveryControlAndToolbarIconHasAnAccessibleName) {
-    QList<QWidget*> widgets = {form.picToolBar, form.fmTxt,   form.lstTxt, form.txtMain, form.fmImg,
-                               form.lstImg,     form.imgMain, form.imgBak, form.lTip};
-    for (ToolIcon* icon : form.imgTool)
+    QList<QWidget*> widgets = {form->picToolBar, form->fmTxt,   form->lstTxt, form->txtMain, form->fmImg,
+                               form->lstImg,     form->imgMain, form->imgBak, form->lTip};
+    for (ToolIcon* icon : form->imgTool)
         if (icon) widgets << icon;
     for (QWidget* w : widgets) {
         SCOPED_TRACE(w->objectName().toStdString());
@@ -222,10 +213,10 @@ TEST_P(WindowLayout, EveryControlAndToolbarIconHasAnAccessibleName) {
         ASSERT_NE(acc, nullptr);
         EXPECT_FALSE(acc->text(QAccessible::Name).trimmed().isEmpty());
     }
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(form.imgTool[6])->text(QAccessible::Name),
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(form->imgTool[6])->text(QAccessible::Name),
               QStringLiteral("选项"));
-    EXPECT_EQ(form.imgTool[0]->toolTip(), QStringLiteral("保存所有数据,包括文字和图片"));
-    EXPECT_EQ(form.imgTool[8]->toolTip(), QStringLiteral("关于"));
+    EXPECT_EQ(form->imgTool[0]->toolTip(), QStringLiteral("保存所有数据,包括文字和图片"));
+    EXPECT_EQ(form->imgTool[8]->toolTip(), QStringLiteral("关于"));
 }
 
 TEST_P(WindowLayout, TabAndShiftTabMoveAlongTheTabOrderAndCtrlTabTypesATab) {
@@ -235,33 +226,33 @@ TEST_P(WindowLayout, TabAndShiftTabMoveAlongTheTabOrderAndCtrlTabTypesATab) {
                                 QStringLiteral("lstTxt"),     QStringLiteral("fmImg"),
                                 QStringLiteral("lstImg"),     QStringLiteral("imgMain")};
     QStringList chain;
-    QWidget* w = form.fmTxt;
+    QWidget* w = form->fmTxt;
     do {
         if (design.contains(w->objectName()) && !chain.contains(w->objectName())) chain << w->objectName();
         w = w->nextInFocusChain();
-    } while (w && w != form.fmTxt);
+    } while (w && w != form->fmTxt);
     EXPECT_EQ(chain, design);
 
-    form.show();
-    form.activateWindow();
-    ASSERT_TRUE(WidgetInput::waitActive(&form));
-    ASSERT_EQ(QApplication::focusWidget(), form.txtMain);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(WidgetInput::waitActive(form.get()));
+    ASSERT_EQ(QApplication::focusWidget(), form->txtMain);
     // On the text page only the text box and the text list take the focus: Tab and Shift+Tab
     // both go from one to the other, and the text (and its slot) never gets a tab.
-    WidgetInput::key(form.txtMain, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
-    EXPECT_EQ(QApplication::focusWidget(), form.lstTxt);
-    WidgetInput::key(form.lstTxt, Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("\t"));
-    EXPECT_EQ(QApplication::focusWidget(), form.txtMain);
-    WidgetInput::key(form.txtMain, Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("\t"));
-    EXPECT_EQ(QApplication::focusWidget(), form.lstTxt);
-    form.txtMain->setFocus();
-    EXPECT_EQ(form.txtMain->toPlainText(), QString());
-    EXPECT_EQ(history.text(0), QString());
+    WidgetInput::key(form->txtMain, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    EXPECT_EQ(QApplication::focusWidget(), form->lstTxt);
+    WidgetInput::key(form->lstTxt, Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("\t"));
+    EXPECT_EQ(QApplication::focusWidget(), form->txtMain);
+    WidgetInput::key(form->txtMain, Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("\t"));
+    EXPECT_EQ(QApplication::focusWidget(), form->lstTxt);
+    form->txtMain->setFocus();
+    EXPECT_EQ(form->txtMain->toPlainText(), QString());
+    EXPECT_EQ(history().text(0), QString());
     // Ctrl+Tab types a tab, and the edit reaches the slot like any other.
-    WidgetInput::key(form.txtMain, Qt::Key_Tab, Qt::ControlModifier, QStringLiteral("\t"));
-    EXPECT_EQ(QApplication::focusWidget(), form.txtMain);
-    EXPECT_EQ(form.txtMain->toPlainText(), QStringLiteral("\t"));
-    EXPECT_EQ(history.text(0), QStringLiteral("\t"));
+    WidgetInput::key(form->txtMain, Qt::Key_Tab, Qt::ControlModifier, QStringLiteral("\t"));
+    EXPECT_EQ(QApplication::focusWidget(), form->txtMain);
+    EXPECT_EQ(form->txtMain->toPlainText(), QStringLiteral("\t"));
+    EXPECT_EQ(history().text(0), QStringLiteral("\t"));
 }
 
 TEST_P(WindowLayout, HoverBorderFollowsTheMouseOverTheToolbar) {
@@ -275,52 +266,52 @@ TEST_P(WindowLayout, HoverBorderFollowsTheMouseOverTheToolbar) {
         {2, {2}, 2}, {3, {3}, 3}, {3, {3}, 3}, {-1, {}, 3}, {8, {8}, 8},
         {0, {0}, 0}, {-1, {}, 0}, {-1, {}, 0}, {5, {5}, 5}, {6, {6}, 6},
     };
-    EXPECT_EQ(form.lastToolIdx, 0);
+    EXPECT_EQ(form->lastToolIdx, 0);
     int n = 0;
     for (const auto& s : steps) {
         SCOPED_TRACE(n++);
-        WidgetInput::move(s.moveTo < 0 ? static_cast<QWidget*>(form.picToolBar)
-                                       : form.imgTool[static_cast<size_t>(s.moveTo)]);
+        WidgetInput::move(s.moveTo < 0 ? static_cast<QWidget*>(form->picToolBar)
+                                       : form->imgTool[static_cast<size_t>(s.moveTo)]);
         std::vector<int> bordered;
-        for (ToolIcon* icon : form.imgTool)
+        for (ToolIcon* icon : form->imgTool)
             if (icon && icon->hasBorder()) bordered.push_back(icon->index());
         EXPECT_EQ(bordered, s.bordered);
-        EXPECT_EQ(form.lastToolIdx, s.last);
+        EXPECT_EQ(form->lastToolIdx, s.last);
     }
     // Leaving an icon some other way (the mouse leaves the window) keeps its border.
-    WidgetInput::move(form.imgTool[7]);
+    WidgetInput::move(form->imgTool[7]);
     QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(form.imgTool[7], &leave);
-    EXPECT_TRUE(form.imgTool[7]->hasBorder());
+    QApplication::sendEvent(form->imgTool[7], &leave);
+    EXPECT_TRUE(form->imgTool[7]->hasBorder());
 }
 
 TEST_P(WindowLayout, ToolbarLeftClickRunsItsMenuHandlerOtherButtonsDoNothing) {
-    WidgetInput::click(form.imgTool[3], Qt::RightButton);
-    WidgetInput::click(form.imgTool[3], Qt::MiddleButton);
-    EXPECT_TRUE(form.menuVTxt->isChecked());
-    EXPECT_FALSE(form.fmTxt->isHidden());
-    WidgetInput::click(form.imgTool[3], Qt::LeftButton);
-    EXPECT_TRUE(form.menuVImg->isChecked());
-    EXPECT_FALSE(form.menuVTxt->isChecked());
-    EXPECT_TRUE(form.fmTxt->isHidden());
-    EXPECT_FALSE(form.fmImg->isHidden());
-    WidgetInput::click(form.imgTool[2], Qt::LeftButton);
-    EXPECT_TRUE(form.menuVTxt->isChecked());
-    EXPECT_FALSE(form.menuVImg->isChecked());
-    EXPECT_FALSE(form.fmTxt->isHidden());
+    WidgetInput::click(form->imgTool[3], Qt::RightButton);
+    WidgetInput::click(form->imgTool[3], Qt::MiddleButton);
+    EXPECT_TRUE(form->menuVTxt->isChecked());
+    EXPECT_FALSE(form->fmTxt->isHidden());
+    WidgetInput::click(form->imgTool[3], Qt::LeftButton);
+    EXPECT_TRUE(form->menuVImg->isChecked());
+    EXPECT_FALSE(form->menuVTxt->isChecked());
+    EXPECT_TRUE(form->fmTxt->isHidden());
+    EXPECT_FALSE(form->fmImg->isHidden());
+    WidgetInput::click(form->imgTool[2], Qt::LeftButton);
+    EXPECT_TRUE(form->menuVTxt->isChecked());
+    EXPECT_FALSE(form->menuVImg->isChecked());
+    EXPECT_FALSE(form->fmTxt->isHidden());
     // Indices without an icon do nothing.
-    form.imgTool_Click(4);
-    form.imgTool_Click(9);
-    form.imgTool_Click(-1);
-    EXPECT_TRUE(form.menuVTxt->isChecked());
+    form->imgTool_Click(4);
+    form->imgTool_Click(9);
+    form->imgTool_Click(-1);
+    EXPECT_TRUE(form->menuVTxt->isChecked());
 }
 
 TEST_P(WindowLayout, PopupOpensOnceOnARightPressOverEitherPictureView) {
-    form.show();
-    form.menuVImg_Click();
+    form->show();
+    form->menuVImg_Click();
     QApplication::processEvents();
     int shown = 0;
-    QObject::connect(form.menuPopImg, &QMenu::aboutToShow, [&shown] { ++shown; });
+    QObject::connect(form->menuPopImg, &QMenu::aboutToShow, [&shown] { ++shown; });
     const struct {
         bool stretched;
         Qt::MouseButton button;
@@ -332,15 +323,15 @@ TEST_P(WindowLayout, PopupOpensOnceOnARightPressOverEitherPictureView) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.stretched) + " " + std::to_string(c.button));
         if (c.stretched)
-            form.menuShowA_Click();
+            form->menuShowA_Click();
         else
-            form.menuShowB_Click();
+            form->menuShowB_Click();
         shown = 0;
-        QWidget* target = c.stretched ? static_cast<QWidget*>(form.imgBak) : form.imgMain;
+        QWidget* target = c.stretched ? static_cast<QWidget*>(form->imgBak) : form->imgMain;
         WidgetInput::click(target, c.button, QPoint(20, 20));
         EXPECT_EQ(shown, c.opens ? 1 : 0);
-        EXPECT_EQ(form.menuPopImg->isVisible(), c.opens);
-        form.menuPopImg->hide();
+        EXPECT_EQ(form->menuPopImg->isVisible(), c.opens);
+        form->menuPopImg->hide();
     }
 }
 

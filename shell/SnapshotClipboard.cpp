@@ -1,0 +1,74 @@
+#include "shell/SnapshotClipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+SnapshotClipboard::SnapshotClipboard(std::unique_ptr<ClipboardReader> reader, QObject* parent)
+    : ClipboardPort(parent), reader_(std::move(reader)) {
+    connect(reader_.get(), &ClipboardReader::snapshotReady, this, &SnapshotClipboard::take);
+}
+
+SnapshotClipboard::~SnapshotClipboard() {
+    reader_->stop();
+}
+
+namespace {
+// A window this far behind has stopped; the oldest changes go first.
+constexpr qsizetype kMaxWaiting = 100;
+} // namespace
+
+void SnapshotClipboard::take(const ClipboardSnapshot& snapshot) {
+    waiting_.append(snapshot);
+    if (waiting_.size() > kMaxWaiting) waiting_.removeFirst();
+    if (!advancing_) advance();
+}
+
+// The next snapshot becomes current once the notice of this one has been handled: that notice is
+// posted during changed(), so the call posted after it runs after it.
+void SnapshotClipboard::advance() {
+    advancing_ = !waiting_.isEmpty();
+    if (!advancing_) return;
+    snapshot_ = waiting_.takeFirst();
+    text_ = QString();
+    textDecoded_ = false;
+    emit changed();
+    QMetaObject::invokeMethod(this, &SnapshotClipboard::advance, Qt::QueuedConnection);
+}
+
+QStringList SnapshotClipboard::formats() {
+    return snapshot_.formats;
+}
+
+QString SnapshotClipboard::readText() {
+    if (!textDecoded_) {
+        text_ = snapshot_.text.isNull() ? QString() : QString::fromUtf8(snapshot_.text);
+        if (!snapshot_.text.isNull() && text_.isNull()) text_ = QStringLiteral("");
+        snapshot_.text = QByteArray();
+        textDecoded_ = true;
+    }
+    return text_;
+}
+
+QImage SnapshotClipboard::readImage() {
+    return snapshot_.image;
+}
+
+void SnapshotClipboard::putText(const QString& text) {
+    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+}
+
+void SnapshotClipboard::putImage(const QImage& image) {
+    QGuiApplication::clipboard()->setImage(image, QClipboard::Clipboard);
+}
+
+void SnapshotClipboard::clear() {
+    QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+}
+
+void SnapshotClipboard::setWatching(bool on) {
+    // Started again, the reader ignores what was copied meanwhile, as the switch promises.
+    if (on)
+        reader_->start();
+    else
+        reader_->stop();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "shell/ClipboardPort.h"
+#include "shell/ClipboardReader.h"
+
+#include <QList>
+#include <memory>
+
+// The clipboard as a reader saw it: questions about the current content are answered from a
+// snapshot, without asking the owner again. Snapshots become current one at a time, each with its
+// own changed(), so a window that falls behind still captures every change the reader read whole. Putting
+// content on the clipboard and emptying it go through Qt's clipboard, whose copies the reader then sees like
+// any other.
+class SnapshotClipboard : public ClipboardPort {
+    Q_OBJECT
+public:
+    // Takes the reader, started or not; changed() follows each of its snapshots.
+    explicit SnapshotClipboard(std::unique_ptr<ClipboardReader> reader, QObject* parent = nullptr);
+    ~SnapshotClipboard() override;
+
+    QStringList formats() override;
+    QString readText() override;
+    QImage readImage() override;
+    void putText(const QString& text) override;
+    void putImage(const QImage& image) override;
+    void clear() override;
+    void setWatching(bool on) override;
+
+    // What the owner says about the content being a password; null when it says nothing.
+    QByteArray passwordHint() const override { return snapshot_.passwordHint; }
+    ClipboardReader* reader() const { return reader_.get(); }
+
+private:
+    void take(const ClipboardSnapshot& snapshot);
+    void advance();
+
+    std::unique_ptr<ClipboardReader> reader_;
+    ClipboardSnapshot snapshot_;
+    QList<ClipboardSnapshot> waiting_; // read, not yet current
+    bool advancing_ = false;
+    // The text decoded once and shared with whoever keeps it; the bytes are let go then.
+    QString text_;
+    bool textDecoded_ = false;
+};
