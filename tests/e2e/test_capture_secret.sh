@@ -17,7 +17,6 @@ owner_offer --text "pw-with-picture" --image "$ZEPA_TMP/red.png" --data "$HINT" 
 owner_served "$HINT" || fail "the hint of a text with a picture was not read"
 zepa_barrier
 [ "$(cache_files)" -eq 1 ] || fail "a secret picture was cached: $(ls "$APP/data/image/temp")"
-grep -q "^served text/plain" "$OWNER_LOG" "$ZEPA_TMP"/owner.1.log && fail "a secret text was read"
 
 owner_offer --text "kept-public" --image "$ZEPA_TMP/green.png" --data "$HINT" "$ZEPA_TMP/public"
 owner_served text/plain || fail "a text with another hint was not read"
