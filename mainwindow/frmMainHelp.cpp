@@ -1,5 +1,6 @@
 // The help menu: the user manual, the forum and the about box.
 #include "mainwindow/frmMain.h"
+#include "settings/AppFolders.h"
 #include "settings/RunningSettings.h"
 #include "shell/Browser.h"
 #include "shell/ClipboardChoice.h"
@@ -8,7 +9,7 @@
 using namespace Module1;
 
 void frmMain::menuUser_Click() {
-    if (Shell::startBrowser(Shell::manualCommandLine(winDir, appFolder))) return;
+    if (Shell::startBrowser(Shell::manualCommandLine(winDir, AppFolders::manualFolder()))) return;
     Shell::showMessage(QMessageBox::Critical,
                        QStringLiteral("IE浏览器启动过程中发生未知错误，请检查IE浏览器。"), this);
 }

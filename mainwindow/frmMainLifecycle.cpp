@@ -3,6 +3,7 @@
 #include "mainwindow/Lifecycle.h"
 #include "mainwindow/PictureBox.h"
 #include "mainwindow/frmMain.h"
+#include "settings/AppFolders.h"
 #include "settings/FileSys.h"
 #include "settings/RunningSettings.h"
 #include "settings/SettingsStore.h"
@@ -31,7 +32,7 @@ Lifecycle::Step always(std::function<void()> work) {
 void frmMain::Form_Load() {
     Lifecycle::Sequence s;
     s.run(QStringLiteral("Form_Load/skin"),
-          [](QString* error) { return Shell::attachSkin(appFolder + QStringLiteral("/skin.she"), error); });
+          [](QString* error) { return Shell::attachSkin(AppFolders::skinFile(), error); });
     s.run(QStringLiteral("Form_Load/counters"), always([this] {
               history.setTxtCount(0);
               history.setImgCount(0);

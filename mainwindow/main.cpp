@@ -2,6 +2,7 @@
 #include "history/ClipHistory.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/frmMain.h"
+#include "settings/AppFolders.h"
 #include "settings/RunningSettings.h"
 #include "shell/ClipboardChoice.h"
 #include "shell/ClipboardMonitor.h"
@@ -9,18 +10,37 @@
 #include "shell/ClipboardReader.h"
 #include "shell/FileWriter.h"
 #include "shell/SingleInstance.h"
+#include "shell/StartOptions.h"
+#include "shell/TerminationSignals.h"
 
 #include <QApplication>
 #include <QThreadPool>
+#include <cstdio>
+#include <cstdlib>
 #include <malloc.h>
 
 int main(int argc, char* argv[]) {
+    switch (Shell::startAction(argc, argv, ::getenv)) {
+    case Shell::StartAction::Help:
+        std::fputs(Shell::helpText(ZEPA_VERSION).c_str(), stdout);
+        return 0;
+    case Shell::StartAction::Version:
+        std::fputs(Shell::versionText(ZEPA_VERSION).c_str(), stdout);
+        return 0;
+    case Shell::StartAction::NoDisplay:
+        std::fputs(Shell::noDisplayText().c_str(), stderr);
+        return 1;
+    case Shell::StartAction::Run:
+        break;
+    }
     // Pictures and long texts are buffers of megabytes that come and go with every capture. Left
     // to itself, malloc raises its threshold after the first such buffer is freed and keeps later
     // ones on the heap, where the memory stays with the process once they are freed.
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
     Shell::chooseWindowPlatform();
+    Shell::endQuietlyOnFatal(true);
     QApplication app(argc, argv);
+    Shell::endQuietlyOnFatal(false);
     // Qt hands large fills and image conversions to its global thread pool in slices. For the
     // widget areas a capture repaints, waking and waiting for helper threads costs more CPU than
     // the slices save (about a tenth of a text capture); one helper is enough.
@@ -28,10 +48,12 @@ int main(int argc, char* argv[]) {
     // Closing the window runs the shutdown sequence, which ends the program itself.
     app.setQuitOnLastWindowClosed(false);
     app.setWindowIcon(Icons::program());
-    Module1::appFolder = QCoreApplication::applicationDirPath();
+    AppFolders::use(
+        AppFolders::detect(QCoreApplication::applicationDirPath(), QStringLiteral(ZEPA_SHARE_FROM_BIN)));
 
     SingleInstance instance(Module1::appFolder);
     if (!instance.claim()) return 0;
+    AppFolders::removeStaleCache(FileWriter::temporaryPrefix());
 
     Shell::ClipboardChoice clipboard = Shell::chooseClipboard();
     ClipboardMonitor monitor(clipboard.watching ? clipboard.port.get() : nullptr);
@@ -46,6 +68,9 @@ int main(int argc, char* argv[]) {
         form.raise();
         form.activateWindow();
     });
+    // A logout or kill ends the program through the same shutdown as 退出.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &form, [&form] { form.menuExit_Click(); });
     form.Form_Load();
     form.show();
     if (!clipboard.watching) Shell::explainNoCapture(&form);

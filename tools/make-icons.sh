@@ -160,7 +160,9 @@ stroke #4a525a fill #b8c0c8
 roundrectangle 11,2 21,8 2,2
 MVG
 )
-render app16.png 32 32 0.5 0 0 <<<"$app_icon"
-render app32.png 32 32 1 0 0 <<<"$app_icon"
-render app64.png 32 32 2 0 0 <<<"$app_icon"
+# Every size the menus and docks of an installed copy look for (hicolor); 16, 32 and 64 are also the
+# window's icon. Edges lie on even grid lines, so 1.5x (48 px) stays sharp as well.
+for size in 16 32 48 64 128 256; do
+  render "app$size.png" 32 32 "$(awk -v n="$size" 'BEGIN { print n / 32 }')" 0 0 <<<"$app_icon"
+done
 echo "icons written to $out"

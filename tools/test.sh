@@ -14,11 +14,11 @@ git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 echo "== build"
 # The tests are switched on explicitly: the run command may have configured build/ without them.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEPA_TESTS=ON "${launcher[@]}" >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEPA_TESTS=ON -DZEPA_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build build -j"$jobs"
 
 echo "== sanitizer build"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZEPA_SANITIZE=ON -DZEPA_TESTS=ON "${launcher[@]}" >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZEPA_SANITIZE=ON -DZEPA_TESTS=ON -DZEPA_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build build-asan -j"$jobs" --target unit_tests
 
 # A private X server with a window manager and a notification area for the end-to-end tests.

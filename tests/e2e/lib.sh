@@ -118,6 +118,7 @@ page_of() {
 text_pages() { ls "$APP"/data/text/*.htm 2>/dev/null; }
 
 cache_files() { ls "$APP/data/image/temp" 2>/dev/null | grep -c '\.bmp$' || true; }
+cache_files_more_than() { [ "$(cache_files)" -gt "$1" ]; }
 text_pages_at_least() { [ "$(text_pages | wc -l)" -ge "$1" ]; }
 
 # Whether the program has ended (an ended child stays a zombie until waited for).
@@ -135,7 +136,7 @@ zepa_barrier() {
   before=$(cache_files)
   convert -size 3x2 "xc:#$(printf '%06x' $((RANDOM * 256 + RANDOM % 256)))" "$ZEPA_TMP/barrier.png"
   clip_file image/png "$ZEPA_TMP/barrier.png"
-  wait_for 10 test "$(cache_files)" -gt "$before" || fail "a later change was not captured"
+  wait_for 10 cache_files_more_than "$before" || fail "a later change was not captured"
 }
 
 # zepa_pass [ended]: every test ends here. The program must still be running, unless the test

@@ -1,0 +1,83 @@
+#include "settings/AppFolders.h"
+
+#include "settings/RunningSettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace AppFolders {
+
+namespace {
+QString& runningShareFolder() {
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+Layout decide(const QString& programFolder, const QString& dataHome, const QString& shareFolder) {
+    const bool portable = QFileInfo::exists(programFolder + QStringLiteral("/readme.htm")) &&
+                          ::access(QFile::encodeName(programFolder).constData(), W_OK) == 0;
+    if (portable) return {false, programFolder, QString()};
+    // A read-only copy of a build folder has no share folder: its own manual and skin serve.
+    const bool shared = QFileInfo::exists(shareFolder + QStringLiteral("/readme.htm"));
+    return {true, dataHome + QStringLiteral("/zepaclip"), shared ? shareFolder : programFolder};
+}
+
+QString dataHome() {
+    const QString env = qEnvironmentVariable("XDG_DATA_HOME");
+    if (QDir::isAbsolutePath(env)) return QDir::cleanPath(env);
+    return QDir::homePath() + QStringLiteral("/.local/share");
+}
+
+Layout detect(const QString& programFolder, const QString& shareFromProgram) {
+    return decide(programFolder, dataHome(),
+                  QDir::cleanPath(programFolder + QLatin1Char('/') + shareFromProgram));
+}
+
+void use(const Layout& layout) {
+    Module1::appFolder = layout.appFolder;
+    runningShareFolder() = layout.shareFolder;
+    if (!layout.installed) return;
+    for (const char* sub : {"", "/data/text", "/data/image/temp", "/data/other"})
+        makePrivateFolder(layout.appFolder + QLatin1String(sub));
+}
+
+bool makePrivateFolder(const QString& path) {
+    const QString clean = QDir::cleanPath(path);
+    if (QFileInfo(clean).isDir()) return true;
+    const QString parent = QFileInfo(clean).path();
+    if (parent != clean && !makePrivateFolder(parent)) return false;
+    const QByteArray name = QFile::encodeName(clean);
+    if (::mkdir(name.constData(), 0700) != 0) return QFileInfo(clean).isDir(); // made meanwhile
+    // The umask may take bits from the owner too; the owner needs all three.
+    return ::chmod(name.constData(), 0700) == 0;
+}
+
+QString manualFolder() {
+    const QString& share = runningShareFolder();
+    return share.isEmpty() ? Module1::appFolder : share;
+}
+
+QString skinFile() {
+    const QString own = Module1::appFolder + QStringLiteral("/skin.she");
+    const QString& share = runningShareFolder();
+    if (share.isEmpty() || QFileInfo::exists(own)) return own;
+    return share + QStringLiteral("/skin.she");
+}
+
+int removeStaleCache(const QString& temporaryPrefix) {
+    static const QRegularExpression kCacheName(QStringLiteral("^图像[0-9][0-9]\\.bmp$"));
+    QDir cache(Module1::imageCacheFolder());
+    int removed = 0;
+    for (const QString& name : cache.entryList(QDir::Files | QDir::Hidden)) {
+        const bool stale = kCacheName.match(name).hasMatch() ||
+                           (!temporaryPrefix.isEmpty() && name.startsWith(temporaryPrefix));
+        if (stale && cache.remove(name)) ++removed;
+    }
+    return removed;
+}
+
+} // namespace AppFolders
