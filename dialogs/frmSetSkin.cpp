@@ -1,5 +1,6 @@
 #include "dialogs/frmSetSkin.h"
 
+#include "dialogs/CaptionLabel.h"
 #include "dialogs/ChoiceBox.h"
 #include "dialogs/DialogWindow.h"
 #include "dialogs/TextLook.h"
@@ -37,9 +38,7 @@ template <typename W> W* named(W* widget, const char* name) {
 }
 
 QLabel* label(const char* name, const char* caption, const QRect& geometry, QWidget* parent) {
-    auto* l = named(new QLabel(QString::fromUtf8(caption), parent), name);
-    l->setGeometry(geometry);
-    return l;
+    return named(new CaptionLabel(QString::fromUtf8(caption), geometry, parent), name);
 }
 
 ChoiceBox* comboBox(const char* name, const QRect& geometry, QWidget* parent) {

@@ -15,6 +15,8 @@ using namespace Module1;
 namespace {
 // Pictures of more pixels than this are not loaded: 256 MB at 32 bits a pixel.
 constexpr qint64 kMaxPixels = 64LL * 1024 * 1024;
+// What password managers put in their hint format for a copy that must not be kept.
+constexpr char kSecretHint[] = "secret";
 } // namespace
 
 ClipHistory::ClipHistory(ClipboardPort& clipboard, ArchiveWriter& archive, QObject* parent)
@@ -28,6 +30,9 @@ void ClipHistory::setMonitoring(bool on) {
 
 void ClipHistory::captureChange() {
     const QStringList formats = clipboard_.formats();
+    // A password manager's copy of a password: no entry, no cache file, nothing to archive. (Each
+    // port answers the hint from what it already holds; null when the owner offers none.)
+    if (clipboard_.passwordHint() == kSecretHint) return;
     if (ClipboardFormats::offersRichText(formats) || ClipboardFormats::offersPlainText(formats))
         funAddTxt(*this);
     if (ClipboardFormats::offersImage(formats)) funAddImg(*this);
@@ -61,6 +66,7 @@ void ClipHistory::addPicture(const QImage& picture) {
     const int number = img_.count;
     shown_ = flatten(picture);
     shownNumber_ = number;
+    pictureSizes_[static_cast<size_t>(number)] = picture.size();
     const QString file = funCacheFile(funImgLabel(number));
     FileWriter& files = archive_.files();
     // Never leave an older picture under this label: a failed write removes it.
@@ -111,6 +117,11 @@ void ClipHistory::setText(int slot, const QString& text) {
     if (slot >= 0 && slot < kSlotCount) txtData_[static_cast<size_t>(slot)] = text;
 }
 
+QSize ClipHistory::pictureSize(int number) const {
+    if (number < 0 || number >= kSlotCount) return {};
+    return pictureSizes_[static_cast<size_t>(number)];
+}
+
 QImage ClipHistory::picture(int number) const {
     if (number == shownNumber_ && !shown_.isNull()) return shown_;
     QImageReader reader(funCacheFile(funImgLabel(number)));
@@ -141,6 +152,7 @@ void ClipHistory::emptyTexts() {
 
 void ClipHistory::emptyPictures() {
     img_ = Counter{};
+    pictureSizes_.fill(QSize());
     shownNumber_ = -1;
     shown_ = QImage();
     emit emptied(Kind::Pictures);

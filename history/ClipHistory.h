@@ -5,8 +5,10 @@
 
 #include <QImage>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QStringList>
+#include <array>
 
 class ClipboardPort;
 class FileSys;
@@ -36,7 +38,8 @@ public:
     bool monitoring() const { return monitoring_; }
     void setMonitoring(bool on);
 
-    // One clipboard change: each history reads its one format once.
+    // One clipboard change: each history reads its one format once. A change that a password
+    // manager marks as a secret is not captured at all.
     void captureChange();
     // What the captures do after their clipboard read.
     void addText(const QString& text);
@@ -51,6 +54,8 @@ public:
     void setTxtCount(qint16 count) { txt_.count = count; }
     void setImgCount(qint16 count) { img_.count = count; }
 
+    // The size a picture had when it was captured under number; invalid when there is none.
+    QSize pictureSize(int number) const;
     // The picture of a number: the one just captured comes from memory, any other from its cache
     // file. Null when there is none or it cannot be read.
     QImage picture(int number) const;
@@ -88,6 +93,7 @@ private:
     TextSlots txtData_;
     Counter txt_;
     Counter img_;
+    std::array<QSize, Module1::kSlotCount> pictureSizes_{};
     int shownNumber_ = -1; // the picture captured last, kept while it is the newest
     QImage shown_;
 };

@@ -2,17 +2,25 @@
 
 namespace Module1 {
 
+// Searching on from the removal point of the shortened text only ever looks at what follows the
+// removed occurrence in the original, so the occurrences are those found by one pass over the
+// original, each search starting where the last occurrence ended.
+QList<qsizetype> funSignatureMatches(const QString& text, const QString& signature) {
+    QList<qsizetype> starts;
+    if (signature.isEmpty()) return starts;
+    for (qsizetype found = text.indexOf(signature, 0, Qt::CaseInsensitive); found >= 0;
+         found = text.indexOf(signature, found + signature.size(), Qt::CaseInsensitive))
+        starts << found;
+    return starts;
+}
+
 QString funRemoveSignature(const QString& text, const QString& signature) {
-    if (signature.isEmpty()) return text;
-    // Searching on from the removal point of the shortened text only ever looks at what follows
-    // the removed occurrence in the original, so one pass over the original gives the same result
-    // without shifting the rest of a large text at every removal.
-    qsizetype from = 0;
-    qsizetype found = text.indexOf(signature, from, Qt::CaseInsensitive);
-    if (found < 0) return text;
+    const QList<qsizetype> starts = funSignatureMatches(text, signature);
+    if (starts.isEmpty()) return text;
     QString result;
     result.reserve(text.size());
-    for (; found >= 0; found = text.indexOf(signature, from, Qt::CaseInsensitive)) {
+    qsizetype from = 0;
+    for (qsizetype found : starts) {
         result += QStringView(text).mid(from, found - from);
         from = found + signature.size();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // Removing a web site's signature from a text.
@@ -10,5 +11,7 @@ namespace Module1 {
 // characters that the removal brings together before that point stay ("ab" in "aabb" leaves
 // "ab"). An empty signature leaves the text as it is.
 QString funRemoveSignature(const QString& text, const QString& signature);
+// Where those occurrences begin in text, in ascending order; none for an empty signature.
+QList<qsizetype> funSignatureMatches(const QString& text, const QString& signature);
 
 } // namespace Module1

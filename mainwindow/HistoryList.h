@@ -1,28 +1,27 @@
 #pragma once
 
 #include <QListWidget>
+#include <functional>
 
 // A history list whose selection handling runs whenever its selected position is set, by the
-// user or by code, even when the position does not change.
+// user or by code, even when the position does not change. Each entry can tell what it holds in
+// a tooltip, and a double-click or Return on an entry chooses it.
 class HistoryList : public QListWidget {
     Q_OBJECT
 public:
-    explicit HistoryList(QWidget* parent = nullptr) : QListWidget(parent) {
-        // Every label is one line in one font: without this, each capture measured every label.
-        setUniformItemSizes(true);
-        connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
-            if (row >= 0) emit positionSet(row);
-        });
-    }
+    explicit HistoryList(QWidget* parent = nullptr);
 
-    void selectPosition(int row) {
-        if (row == currentRow()) {
-            if (row >= 0) emit positionSet(row);
-            return;
-        }
-        setCurrentRow(row);
-    }
+    void selectPosition(int row);
+
+    // What the tooltip of a row says (plain text); no tooltip when empty or unset.
+    std::function<QString(int row)> tipOf;
 
 signals:
     void positionSet(int row);
+    // A double-click or Return on the entry at row.
+    void entryChosen(int row);
+
+protected:
+    bool viewportEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };

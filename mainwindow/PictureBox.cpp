@@ -44,13 +44,23 @@ bool PictureBox::loadPicture(const QString& path) {
     return true;
 }
 
+namespace {
+// Device pixels per logical pixel where p paints: 2 on a 2x screen, whatever it paints into.
+qreal pixelRatio(const QPainter& p) {
+    const qreal ratio = p.deviceTransform().m11();
+    return ratio > 0 ? ratio : 1.0;
+}
+} // namespace
+
 void PictureBox::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     if (picture_.isNull()) return;
     QPainter p(this);
     const QRect inner = contentsRect();
     p.setClipRect(inner);
-    p.drawImage(inner.topLeft(), picture_);
+    // At its original size means one picture pixel per screen pixel, also on a high-density
+    // screen, where a logical pixel is several screen pixels.
+    p.drawImage(QRectF(inner.topLeft(), QSizeF(picture_.size()) / pixelRatio(p)), picture_);
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {
@@ -68,10 +78,15 @@ void StretchView::setPicture(const QImage& image) {
 
 void StretchView::paintEvent(QPaintEvent*) {
     if (picture_.isNull()) return;
-    if (scaled_.isNull() || scaled_.size() != size())
-        scaled_ =
-            QPixmap::fromImage(picture_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     QPainter p(this);
+    // Scaled for the screen's pixels, so a high-density screen shows it sharp.
+    const qreal ratio = pixelRatio(p);
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (scaled_.isNull() || scaled_.size() != pixels) {
+        scaled_ =
+            QPixmap::fromImage(picture_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        scaled_.setDevicePixelRatio(ratio);
+    }
     p.drawPixmap(0, 0, scaled_);
 }
 

@@ -1,6 +1,7 @@
 #include "mainwindow/TextBox.h"
 
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <algorithm>
@@ -82,6 +83,16 @@ TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent) {
     });
 }
 
+void TextBox::keyPressEvent(QKeyEvent* event) {
+    // Tab moves the focus on along the window's tab order, so Ctrl+Tab is the key that types a tab.
+    if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::ControlModifier && !isReadOnly()) {
+        insertPlainText(QStringLiteral("\t"));
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
 void TextBox::setText(const QString& text) {
     if (!edited_ && text == shown_) return;
     pieces_.stop();
@@ -142,10 +153,26 @@ void TextBox::loaded() {
 }
 
 QString TextBox::text() const {
-    if (!edited_) return shown_;
+    return edited_ ? shownText() : shown_;
+}
+
+QString TextBox::shownText() const {
     // QTextDocument::toPlainText would also turn no-break spaces into plain spaces.
     QString raw = document()->toRawText();
     for (QChar& c : raw)
         if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QLatin1Char('\n');
     return raw;
+}
+
+void TextBox::removeEach(const QList<qsizetype>& starts, qsizetype length) {
+    if (starts.isEmpty()) return;
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    // From the last one back, so the positions of the others stay valid.
+    for (auto at = starts.crbegin(); at != starts.crend(); ++at) {
+        cursor.setPosition(static_cast<int>(*at));
+        cursor.setPosition(static_cast<int>(*at + length), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    cursor.endEditBlock();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -34,6 +35,12 @@ public:
     void setText(const QString& text);
     // The text as the user sees and edits it; until the user edits, exactly what setText put in.
     QString text() const;
+    // The text as the box holds it, character for character with the box's positions (every line
+    // break one '\n'). Differs from text() only in the line breaks of an unedited CR LF text.
+    QString shownText() const;
+    // Removes length characters at each of starts (ascending positions in shownText(), not
+    // overlapping) as one edit of the user's: announced as such, and taken back by one undo.
+    void removeEach(const QList<qsizetype>& starts, qsizetype length);
     // True while code is changing the content.
     bool changingByCode() const { return byCode_ > 0; }
     // True while a large text is still being put in.
@@ -53,6 +60,9 @@ public:
 
 signals:
     void userEdited();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void loadPiece();

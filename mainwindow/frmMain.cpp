@@ -70,6 +70,52 @@ frmMain::frmMain(ClipHistory& history, QWidget* parent) : QMainWindow(parent), h
 
 frmMain::~frmMain() = default;
 
+namespace {
+void createToolBar(frmMain& f) {
+    f.picToolBar = new ToolBarStrip(f.client);
+    f.picToolBar->setObjectName(QStringLiteral("picToolBar"));
+    f.picToolBar->setGeometry(Twips::rect(0, -15, 5025, 525));
+    f.picToolBar->setAccessibleName(QStringLiteral("工具栏"));
+    for (const ToolSpec& t : kTools) {
+        auto* icon = new ToolIcon(t.index, f.picToolBar);
+        icon->setObjectName(QStringLiteral("imgTool%1").arg(t.index));
+        icon->setGeometry(Twips::rect(t.left, 60, 450, 435));
+        icon->setToolTip(QString::fromUtf8(t.tip));
+        icon->setAccessibleName(QString::fromUtf8(t.tip));
+        icon->setPicture(Icons::tool(t.index));
+        f.imgTool[static_cast<size_t>(t.index)] = icon;
+    }
+}
+
+void createStatusLine(frmMain& f) {
+    f.lTip = new QLabel(QStringLiteral("就绪"), f.client);
+    f.lTip->setObjectName(QStringLiteral("lTip"));
+    f.lTip->move(Twips::px(90), Twips::px(6360));
+    f.lTip->adjustSize();
+    f.lTip->setAccessibleDescription(QStringLiteral("状态")); // its name is the status text itself
+}
+
+void createPicturePage(frmMain& f) {
+    f.fmImg = new QGroupBox(QStringLiteral(" 图片数据 "), f.client);
+    f.fmImg->setObjectName(QStringLiteral("fmImg"));
+    f.fmImg->setGeometry(Twips::rect(30, 660, 8220, 5625));
+    f.lstImg = new HistoryList(f.fmImg);
+    f.lstImg->setObjectName(QStringLiteral("lstImg"));
+    f.lstImg->setGeometry(Twips::rect(120, 320, 1700, 5100));
+    f.lstImg->setAccessibleName(QStringLiteral("图片列表"));
+    f.imgMain = new PictureBox(f.fmImg);
+    f.imgMain->setObjectName(QStringLiteral("imgMain"));
+    f.imgMain->setGeometry(Twips::rect(1860, 320, 6225, 5100));
+    f.imgMain->setAccessibleName(QStringLiteral("图片"));
+    f.imgBak = new StretchView(f.imgMain);
+    f.imgBak->setObjectName(QStringLiteral("imgBak"));
+    f.imgBak->setGeometry(Twips::rect(645, 915, 2940, 2370));
+    f.imgBak->setAccessibleName(QStringLiteral("缩放图片"));
+    f.imgBak->hide();
+    f.fmImg->hide();
+}
+} // namespace
+
 void frmMain::createControls() {
     using Twips::rect;
     client = new QWidget(this);
@@ -77,27 +123,12 @@ void frmMain::createControls() {
     client->setFixedSize(Twips::px(8265), Twips::px(6645));
     setCentralWidget(client);
 
-    picToolBar = new ToolBarStrip(client);
-    picToolBar->setObjectName(QStringLiteral("picToolBar"));
-    picToolBar->setGeometry(rect(0, -15, 5025, 525));
-    picToolBar->setAccessibleName(QStringLiteral("工具栏"));
-    for (const ToolSpec& t : kTools) {
-        auto* icon = new ToolIcon(t.index, picToolBar);
-        icon->setObjectName(QStringLiteral("imgTool%1").arg(t.index));
-        icon->setGeometry(rect(t.left, 60, 450, 435));
-        icon->setToolTip(QString::fromUtf8(t.tip));
-        icon->setAccessibleName(QString::fromUtf8(t.tip));
-        icon->setPicture(Icons::tool(t.index));
-        imgTool[static_cast<size_t>(t.index)] = icon;
-    }
-
+    // Qt's focus chain follows the order of creation (setTabOrder leaves out controls that take no
+    // focus, such as frames and labels), so the controls are made in the design's tab order:
+    // fmTxt, txtMain, picToolBar, lTip, lstTxt, fmImg, lstImg, imgMain.
     fmTxt = new QGroupBox(QStringLiteral(" 文本数据 "), client);
     fmTxt->setObjectName(QStringLiteral("fmTxt"));
     fmTxt->setGeometry(rect(30, 660, 8220, 5625));
-    lstTxt = new HistoryList(fmTxt);
-    lstTxt->setObjectName(QStringLiteral("lstTxt"));
-    lstTxt->setGeometry(rect(105, 320, 1695, 5100));
-    lstTxt->setAccessibleName(QStringLiteral("文本列表"));
     txtMain = new TextBox(fmTxt);
     txtMain->setObjectName(QStringLiteral("txtMain"));
     txtMain->setGeometry(rect(1860, 320, 6225, 5100));
@@ -105,38 +136,14 @@ void frmMain::createControls() {
     txtMain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtMain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtMain->setAccessibleName(QStringLiteral("文本内容"));
-
-    fmImg = new QGroupBox(QStringLiteral(" 图片数据 "), client);
-    fmImg->setObjectName(QStringLiteral("fmImg"));
-    fmImg->setGeometry(rect(30, 660, 8220, 5625));
-    lstImg = new HistoryList(fmImg);
-    lstImg->setObjectName(QStringLiteral("lstImg"));
-    lstImg->setGeometry(rect(120, 320, 1700, 5100));
-    lstImg->setAccessibleName(QStringLiteral("图片列表"));
-    imgMain = new PictureBox(fmImg);
-    imgMain->setObjectName(QStringLiteral("imgMain"));
-    imgMain->setGeometry(rect(1860, 320, 6225, 5100));
-    imgMain->setAccessibleName(QStringLiteral("图片"));
-    imgBak = new StretchView(imgMain);
-    imgBak->setObjectName(QStringLiteral("imgBak"));
-    imgBak->setGeometry(rect(645, 915, 2940, 2370));
-    imgBak->setAccessibleName(QStringLiteral("缩放图片"));
-    imgBak->hide();
-    fmImg->hide();
-
-    lTip = new QLabel(QStringLiteral("就绪"), client);
-    lTip->setObjectName(QStringLiteral("lTip"));
-    lTip->move(Twips::px(90), Twips::px(6360));
-    lTip->adjustSize();
-    lTip->setAccessibleDescription(QStringLiteral("状态")); // its name is the status text itself
-
-    setTabOrder(fmTxt, txtMain);
-    setTabOrder(txtMain, picToolBar);
-    setTabOrder(picToolBar, lTip);
-    setTabOrder(lTip, lstTxt);
-    setTabOrder(lstTxt, fmImg);
-    setTabOrder(fmImg, lstImg);
-    setTabOrder(lstImg, imgMain);
+    txtMain->setTabChangesFocus(true); // Tab moves on along the tab order; Ctrl+Tab types a tab
+    createToolBar(*this);
+    createStatusLine(*this);
+    lstTxt = new HistoryList(fmTxt);
+    lstTxt->setObjectName(QStringLiteral("lstTxt"));
+    lstTxt->setGeometry(rect(105, 320, 1695, 5100));
+    lstTxt->setAccessibleName(QStringLiteral("文本列表"));
+    createPicturePage(*this);
     txtMain->setFocus();
 }
 
@@ -228,6 +235,10 @@ void frmMain::connectHandlers() {
 
     connect(lstTxt, &HistoryList::positionSet, this, &frmMain::lstTxt_Click);
     connect(lstImg, &HistoryList::positionSet, this, &frmMain::lstImg_Click);
+    connect(lstTxt, &HistoryList::entryChosen, this, &frmMain::lstTxt_DblClick);
+    connect(lstImg, &HistoryList::entryChosen, this, &frmMain::lstImg_DblClick);
+    lstTxt->tipOf = [this](int position) { return lstTxt_Tip(position); };
+    lstImg->tipOf = [this](int position) { return lstImg_Tip(position); };
     connect(txtMain, &TextBox::userEdited, this, &frmMain::txtMain_Change);
     for (ToolIcon* icon : imgTool) {
         if (!icon) continue;

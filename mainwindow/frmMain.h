@@ -127,6 +127,12 @@ public:
     void menuShowB_Click();
     void menuShowA_Click();
     void txtMain_Change(); // every user edit reaches slot curTextIdx at once
+    // A double-click or Return on an entry: the entry, now on show, goes back to the clipboard.
+    void lstTxt_DblClick();
+    void lstImg_DblClick();
+    // What the tooltip of the entry at a list position says.
+    QString lstTxt_Tip(int position) const;
+    QString lstImg_Tip(int position) const;
 
     // Toolbar, popup and dialogs.
     void imgTool_Click(int index);

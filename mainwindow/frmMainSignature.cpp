@@ -13,8 +13,16 @@ void frmMain::menuClearICP_Click() {
     if (signature.isEmpty()) return;
     setTip(QStringLiteral("正在清除指定的文本，请稍候……"));
     // Read after the question: a capture made while it was open is what is on show now.
-    const QString cleaned = funRemoveSignature(txtMain->text(), signature);
-    txtMain->setText(cleaned);
-    history.setText(curTextIdx, cleaned);
+    txtMain->finishLoading();
+    if (txtMain->isReadOnly()) {
+        // A text shown with display cuts takes no edits: it is shown cleaned, without undo.
+        txtMain->setText(funRemoveSignature(txtMain->text(), signature));
+        history.setText(curTextIdx, txtMain->text());
+    } else {
+        // One edit in the box, which Ctrl+Z takes back; like every edit it reaches the slot.
+        const QList<qsizetype> found = funSignatureMatches(txtMain->shownText(), signature);
+        txtMain->removeEach(found, signature.size());
+        if (found.isEmpty()) history.setText(curTextIdx, txtMain->text());
+    }
     setTip(QStringLiteral("就绪"));
 }

@@ -1,10 +1,12 @@
 // The two history pages: page switching, what selecting an entry shows, the picture display
-// modes and the write-back of edits into the current slot.
+// modes, the write-back of edits into the current slot, and the entries' tooltips and copy-back.
 #include "history/ClipHistory.h"
+#include "history/EntryTips.h"
 #include "mainwindow/HistoryList.h"
 #include "mainwindow/PictureBox.h"
 #include "mainwindow/TextBox.h"
 #include "mainwindow/frmMain.h"
+#include "shell/ClipboardPort.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -65,4 +67,22 @@ void frmMain::menuShowSize_Click() {
 
 void frmMain::txtMain_Change() {
     history.setText(curTextIdx, txtMain->text());
+}
+
+void frmMain::lstTxt_DblClick() {
+    history.clipboard().putText(txtMain->text());
+}
+
+void frmMain::lstImg_DblClick() {
+    menuImgCopy_Click();
+}
+
+QString frmMain::lstTxt_Tip(int position) const {
+    // An entry stands for the text of its number (after a wrap, labels repeat).
+    if (position < 0 || position >= txtNumbers.size()) return {};
+    return funTextTip(history.text(txtNumbers[position]));
+}
+
+QString frmMain::lstImg_Tip(int position) const {
+    return funPictureTip(history.pictureSize(imgNumberAt(position)));
 }

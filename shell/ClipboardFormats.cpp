@@ -45,6 +45,10 @@ bool isFileList(const QString& format) {
     return baseType(format) == QLatin1String("text/uri-list");
 }
 
+bool isPasswordHint(const QString& format) {
+    return baseType(format) == QLatin1String("x-kde-passwordmanagerhint");
+}
+
 bool offersRichText(const QStringList& formats) {
     return any(formats, isRichText);
 }
@@ -56,6 +60,9 @@ bool offersImage(const QStringList& formats) {
 }
 bool offersFileList(const QStringList& formats) {
     return any(formats, isFileList);
+}
+bool offersPasswordHint(const QStringList& formats) {
+    return any(formats, isPasswordHint);
 }
 
 QString bestTextFormat(const QStringList& formats) {

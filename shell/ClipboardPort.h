@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -19,6 +20,9 @@ public:
     virtual QString readText() = 0;
     // The best picture offered, decoded; null when none is offered or it does not decode.
     virtual QImage readImage() = 0;
+    // The bytes of the password managers' hint format ("x-kde-passwordManagerHint") when the
+    // owner offers it; null otherwise.
+    virtual QByteArray passwordHint() const = 0;
     virtual void putText(const QString& text) = 0;
     virtual void putImage(const QImage& image) = 0;
     virtual void clear() = 0;
@@ -36,11 +40,14 @@ bool isRichText(const QString& format);
 bool isPlainText(const QString& format);
 bool isImage(const QString& format);
 bool isFileList(const QString& format);
+// "x-kde-passwordManagerHint": password managers offer it with a copied password.
+bool isPasswordHint(const QString& format);
 
 bool offersRichText(const QStringList& formats);
 bool offersPlainText(const QStringList& formats);
 bool offersImage(const QStringList& formats);
 bool offersFileList(const QStringList& formats);
+bool offersPasswordHint(const QStringList& formats);
 
 // The owner's own plain-text format to fetch: the one that names UTF-8, else the first (a bare
 // text/plain is UTF-8 on this desktop too); empty when none is offered.

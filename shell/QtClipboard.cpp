@@ -50,6 +50,16 @@ QImage QtClipboard::readImage() {
     return QImage::fromData(bytes);
 }
 
+QByteArray QtClipboard::passwordHint() const {
+    // Asked at every change: the format list of this change, when known, saves asking Qt.
+    if (formatsKnown_ && !ClipboardFormats::offersPasswordHint(formats_)) return {};
+    const QMimeData* mime = currentMime();
+    if (!mime) return {};
+    for (const QString& f : formatsKnown_ ? formats_ : mime->formats())
+        if (ClipboardFormats::isPasswordHint(f)) return mime->data(f);
+    return {};
+}
+
 void QtClipboard::putText(const QString& text) {
     QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
 }

@@ -27,7 +27,7 @@ public:
     void setWatching(bool on) override;
 
     // What the owner says about the content being a password; null when it says nothing.
-    QByteArray passwordHint() const { return snapshot_.passwordHint; }
+    QByteArray passwordHint() const override { return snapshot_.passwordHint; }
     ClipboardReader* reader() const { return reader_.get(); }
 
 private:

@@ -16,6 +16,7 @@ public:
     QStringList formats() override;
     QString readText() override;
     QImage readImage() override;
+    QByteArray passwordHint() const override { return snapshot_.passwordHint; }
     void putText(const QString& text) override;
     void putImage(const QImage& image) override;
     void clear() override;

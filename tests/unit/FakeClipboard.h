@@ -8,8 +8,9 @@
 class FakeClipboard : public ClipboardPort {
 public:
     QStringList offered;
-    QString text; // returned for a plain-text read (null: the read fails)
-    QImage image; // returned for a picture read
+    QString text;    // returned for a plain-text read (null: the read fails)
+    QImage image;    // returned for a picture read
+    QByteArray hint; // returned for a read of the password managers' hint, when offered
     int textReads = 0;
     int imageReads = 0;
     int formatQueries = 0;
@@ -41,6 +42,9 @@ public:
         ++imageReads;
         read(QStringLiteral("image"));
         return ClipboardFormats::offersImage(offered) ? image : QImage();
+    }
+    QByteArray passwordHint() const override {
+        return ClipboardFormats::offersPasswordHint(offered) ? hint : QByteArray();
     }
     void putText(const QString& t) override {
         putTextValue = t;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 
 using namespace Module1;
@@ -71,6 +72,65 @@ TEST_F(ClipboardNotice, EachOfferedKindGoesToItsHistory) {
             EXPECT_EQ(tip, t("正在从剪贴板复制数据..."));
         EXPECT_EQ(form->lTip->text(), t("就绪"));
     }
+}
+
+TEST_F(ClipboardNotice, APasswordManagersSecretIsNotCapturedAnythingElseIs) {
+    const QString hintFormat = QStringLiteral("x-kde-passwordManagerHint");
+    const struct {
+        const char* name;
+        bool offered;
+        QByteArray hint;
+        bool captured;
+    } cases[] = {
+        {"secret", true, "secret", false},
+        {"another word", true, "public", true},
+        {"empty", true, "", true},
+        {"other case", true, "Secret", true},
+        {"with a line end", true, "secret\n", true},
+        {"no hint format", false, "secret", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        QFile::remove(path(QStringLiteral("data/image/temp/图像00.bmp")));
+        clip.reads.clear();
+        clip.offered = {QStringLiteral("text/plain"), QStringLiteral("image/png")};
+        if (c.offered) clip.offered << hintFormat;
+        clip.hint = c.hint;
+        clip.text = t("pass word");
+        clip.image = solid(Qt::red);
+        form->setTip(t("正在从剪贴板复制数据..."));
+
+        EXPECT_EQ(notice(), 0);
+
+        EXPECT_EQ(clip.reads, c.captured ? (QStringList{"text", "image"}) : QStringList());
+        EXPECT_EQ(form->lstTxt->count(), c.captured ? 1 : 0);
+        EXPECT_EQ(form->lstImg->count(), c.captured ? 1 : 0);
+        EXPECT_EQ(history().txt().count, c.captured ? 1 : 0);
+        EXPECT_EQ(history().text(0), c.captured ? t("pass word") : QString());
+        EXPECT_EQ(QFile::exists(path(QStringLiteral("data/image/temp/图像00.bmp"))), c.captured);
+        EXPECT_EQ(form->lTip->text(), t("就绪"));
+    }
+}
+
+TEST_F(ClipboardNotice, ASecretNeverReachesAnArchive) {
+    autoSave = true;
+    for (int i = 0; i < 99; ++i)
+        copyText(QStringLiteral("text %1").arg(i));
+    clip.offered = {QStringLiteral("text/plain"), QStringLiteral("x-kde-passwordManagerHint")};
+    clip.text = t("pass word");
+    clip.hint = "secret";
+    notice();
+    EXPECT_EQ(history().txt().count, 99);
+    EXPECT_TRUE(filesIn(path(QStringLiteral("data/text"))).isEmpty());
+    copyText(t("the hundredth"));
+    const QStringList pages = filesIn(path(QStringLiteral("data/text")));
+    ASSERT_EQ(pages.size(), 1);
+    QFile page(path(QStringLiteral("data/text/")) + pages[0]);
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray bytes = page.readAll();
+    EXPECT_TRUE(bytes.contains("the hundredth"));
+    EXPECT_FALSE(bytes.contains("pass word"));
 }
 
 TEST_F(ClipboardNotice, MonitoringOffCapturesNothingUntilSwitchedOn) {

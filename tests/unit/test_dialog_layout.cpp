@@ -1,3 +1,4 @@
+#include "LayoutChecks.h"
 #include "dialogs/frmOptions.h"
 #include "dialogs/frmSetSkin.h"
 #include "shell/Twips.h"
@@ -27,11 +28,18 @@ void expectLayout(const QDialog& d, std::initializer_list<Placed> rows) {
         auto* w = d.findChild<QWidget*>(QString::fromLatin1(r.name));
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->parentWidget()->objectName(), QString::fromLatin1(r.parent));
+        const QRect design = Twips::rect(r.left, r.top, r.width, r.height);
         if (r.width == 0) {
             EXPECT_EQ(w->pos(), QPoint(Twips::px(r.left), Twips::px(r.top)));
             EXPECT_GE(w->width(), w->sizeHint().width());
+        } else if (qobject_cast<QLabel*>(w)) {
+            // A caption grows only as far as its text needs, about its design's middle line.
+            EXPECT_EQ(w->x(), design.x());
+            EXPECT_EQ(w->width(), design.width());
+            EXPECT_GE(w->height(), design.height());
+            EXPECT_LE(std::abs(w->geometry().center().y() - design.center().y()), 1);
         } else {
-            EXPECT_EQ(w->geometry(), Twips::rect(r.left, r.top, r.width, r.height));
+            EXPECT_EQ(w->geometry(), design);
         }
         if (!r.caption) continue;
         const QString caption = QString::fromUtf8(r.caption);
@@ -71,9 +79,27 @@ void expectDialogWindow(const QDialog& d, const char* title, int widthTwips, int
     EXPECT_LE((centre - screenCentre).manhattanLength(), 2);
 }
 
-TEST(DialogLayout, OptionsDialogMatchesItsDesign) {
+// The controls of a dialog by name, as laid out once the dialog is on screen in the look.
+QList<QWidget*> shown(QDialog& d, std::initializer_list<const char*> names) {
+    d.show();
+    QApplication::processEvents();
+    QList<QWidget*> out;
+    for (const char* name : names)
+        if (auto* w = d.findChild<QWidget*>(QString::fromLatin1(name))) out << w;
+    return out;
+}
+
+class DialogLayout : public ::testing::TestWithParam<Look> {
+protected:
+    AppliedLook look{GetParam()};
+};
+
+TEST_P(DialogLayout, OptionsDialogMatchesItsDesign) {
     frmOptions d;
     expectDialogWindow(d, "选项", 6810, 4605);
+    const QList<QWidget*> controls =
+        shown(d, {"Frame1", "Frame3", "optClear", "optSave", "Frame2", "Label1", "txtTxt", "Label2", "txtImg",
+                  "Label3", "txtOthers", "cmdCancel", "cmdOK"});
     expectLayout(d, {
                         {"Frame1", "frmOptions", 60, 0, 6660, 3975, ""},
                         {"Frame3", "Frame1", 150, 270, 6330, 3435, " 数据处理设置 "},
@@ -90,6 +116,8 @@ TEST(DialogLayout, OptionsDialogMatchesItsDesign) {
                         {"cmdOK", "frmOptions", 5610, 4080, 1095, 375, "确定"},
                     });
     d.optSave->setChecked(true); // unlocks the folder boxes so they join the tab order
+    for (QLineEdit* box : {d.txtTxt, d.txtImg, d.txtOthers})
+        box->setText(QStringLiteral("/home/用户/数据 Ag"));
     const QStringList order = {QStringLiteral("cmdOK"),    QStringLiteral("cmdCancel"),
                                QStringLiteral("optClear"), QStringLiteral("optSave"),
                                QStringLiteral("txtTxt"),   QStringLiteral("txtImg"),
@@ -97,11 +125,18 @@ TEST(DialogLayout, OptionsDialogMatchesItsDesign) {
     EXPECT_EQ(tabOrder(d.cmdOK, order).join(u' ').toStdString(), order.join(u' ').toStdString());
     EXPECT_TRUE(d.cmdOK->isDefault());
     EXPECT_FALSE(d.cmdCancel->isDefault());
+    LayoutChecks::expectNoOverlapOrOverhang(controls);
+    for (QWidget* w : controls)
+        LayoutChecks::expectTextFits(w);
 }
 
-TEST(DialogLayout, TextDisplayDialogMatchesItsDesign) {
+TEST_P(DialogLayout, TextDisplayDialogMatchesItsDesign) {
     QPlainTextEdit target;
     frmSetSkin d(&target);
+    expectDialogWindow(d, "文本管理界面设置", 6150, 4770);
+    const QList<QWidget*> controls =
+        shown(d, {"Frame1", "Label4", "cmbFColor", "Label5", "cmbBColor", "Label1", "cmbFont", "Label2",
+                  "cmbIBU", "Label3", "cmbSize", "Frame2", "txtPre", "cmdCancel", "cmdApply"});
     expectDialogWindow(d, "文本管理界面设置", 6150, 4770);
     expectLayout(d, {
                         {"Frame1", "frmSetSkin", 60, 30, 6045, 4125, ""},
@@ -127,6 +162,28 @@ TEST(DialogLayout, TextDisplayDialogMatchesItsDesign) {
     EXPECT_EQ(tabOrder(d.cmdApply, order).join(u' ').toStdString(), order.join(u' ').toStdString());
     EXPECT_TRUE(d.cmdApply->isDefault());
     EXPECT_FALSE(d.cmdCancel->isDefault());
+    LayoutChecks::expectNoOverlapOrOverhang(controls);
+    for (QWidget* w : controls)
+        LayoutChecks::expectTextFits(w);
 }
+
+// Disabled, the folder boxes and their labels must look it: the user cannot type into them.
+TEST_P(DialogLayout, DisabledFolderBoxesLookDisabled) {
+    frmOptions d;
+    shown(d, {});
+    ASSERT_FALSE(d.Frame2->isEnabled());
+    const QList<QWidget*> inFrame = {d.Frame2, d.Label1, d.txtTxt, d.Label3, d.txtOthers};
+    QList<QImage> disabled;
+    for (QWidget* w : inFrame)
+        disabled << w->grab().toImage();
+    d.optSave->setChecked(true);
+    ASSERT_TRUE(d.Frame2->isEnabled());
+    for (qsizetype i = 0; i < inFrame.size(); ++i) {
+        SCOPED_TRACE(inFrame[i]->objectName().toStdString());
+        EXPECT_NE(inFrame[i]->grab().toImage(), disabled[i]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, DialogLayout, ::testing::Values(Look::Plain, Look::Shipped), lookName);
 
 } // namespace

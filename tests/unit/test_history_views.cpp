@@ -384,3 +384,39 @@ TEST(PictureViews, StretchViewFillsItsRectangleWithoutKeepingTheAspectRatio) {
     EXPECT_EQ(shot.pixelColor(2, 47), QColor(Qt::blue));
     EXPECT_EQ(shot.pixelColor(197, 47), QColor(Qt::yellow));
 }
+
+TEST(PictureViews, OnAHighDensityScreenOnePicturePixelIsOneScreenPixelAndStretchedStaysStretched) {
+    QImage checks(9, 7, QImage::Format_RGB32);
+    for (int y = 0; y < checks.height(); ++y)
+        for (int x = 0; x < checks.width(); ++x)
+            checks.setPixelColor(x, y, (x + y) % 2 ? QColor(Qt::red) : QColor(Qt::blue));
+    // What a 2x screen gets: two screen pixels per logical pixel each way.
+    const auto onScreen2x = [](QWidget& w) {
+        QImage screen(w.size() * 2, QImage::Format_RGB32);
+        screen.setDevicePixelRatio(2);
+        screen.fill(Qt::black);
+        w.render(&screen);
+        return screen;
+    };
+
+    PictureBox box;
+    box.resize(100, 80);
+    box.setPicture(checks);
+    const QImage boxShot = onScreen2x(box);
+    const QPoint origin = box.contentsRect().topLeft() * 2;
+    for (int y = 0; y < checks.height(); ++y)
+        for (int x = 0; x < checks.width(); ++x)
+            ASSERT_EQ(boxShot.pixelColor(origin + QPoint(x, y)), checks.pixelColor(x, y)) << x << "," << y;
+    EXPECT_EQ(boxShot.pixelColor(origin + QPoint(checks.width(), 0)), QColor(Qt::white));
+    EXPECT_EQ(boxShot.pixelColor(origin + QPoint(0, checks.height())), QColor(Qt::white));
+
+    StretchView view;
+    view.resize(200, 50);
+    view.setPicture(checks);
+    const QImage viewShot = onScreen2x(view);
+    // Stretched over every screen pixel of the view: the corners show the picture's corners.
+    EXPECT_EQ(viewShot.pixelColor(1, 1), checks.pixelColor(0, 0));
+    EXPECT_EQ(viewShot.pixelColor(398, 1), checks.pixelColor(8, 0));
+    EXPECT_EQ(viewShot.pixelColor(1, 98), checks.pixelColor(0, 6));
+    EXPECT_EQ(viewShot.pixelColor(398, 98), checks.pixelColor(8, 6));
+}

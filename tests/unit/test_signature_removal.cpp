@@ -1,5 +1,6 @@
 // Removing a typed signature from the text on show.
 #include "CaptureFixture.h"
+#include "WidgetInput.h"
 #include "history/SignatureRemoval.h"
 #include "shell/InputBox.h"
 
@@ -104,5 +105,50 @@ TEST_F(SignatureCommand, APositionWithoutASlotCleansTheBoxOnly) {
         EXPECT_EQ(history().text(2), QStringLiteral("third -- site"));
         EXPECT_EQ(history().text(1), QStringLiteral("second -- SITE and -- site"));
         EXPECT_EQ(history().text(100), QString());
+    }
+}
+
+TEST_F(SignatureCommand, RemovalIsOneUndoStepAndTheSlotFollowsEveryStep) {
+    const QString before = QStringLiteral("second -- SITE and -- site");
+    form->txtMain->moveCursor(QTextCursor::End);
+    WidgetInput::type(form->txtMain, QStringLiteral("x"));
+    answer = QStringLiteral(" -- site");
+    form->menuClearICP_Click();
+    EXPECT_EQ(form->txtMain->text(), QStringLiteral("second andx"));
+    EXPECT_EQ(history().text(1), QStringLiteral("second andx"));
+
+    // Ctrl+Z brings every occurrence back at once, and only them: the typing stays.
+    WidgetInput::key(form->txtMain, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(form->txtMain->text(), before + QStringLiteral("x"));
+    EXPECT_EQ(history().text(1), before + QStringLiteral("x"));
+    // Redo removes them again.
+    WidgetInput::key(form->txtMain, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(form->txtMain->text(), QStringLiteral("second andx"));
+    EXPECT_EQ(history().text(1), QStringLiteral("second andx"));
+    EXPECT_EQ(labels(form->lstTxt).size(), 3);
+}
+
+TEST_F(SignatureCommand, LargeTextsAreCleanedAndRestoredWhole) {
+    // Many lines (put into the box in groups) and a line too long to edit (shown with cuts).
+    QString manyLines;
+    for (int i = 0; i < 30000; ++i)
+        manyLines += QStringLiteral("line %1 -- site\n").arg(i);
+    const QString longLine = QString(30000, QLatin1Char('a')) + QStringLiteral(" -- site\nend -- Site");
+    const struct {
+        const char* name;
+        QString text;
+        bool undoable;
+    } cases[] = {{"many lines", manyLines, true}, {"a very long line", longLine, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        copyText(c.text);
+        const int slot = form->curTextIdx;
+        answer = QStringLiteral(" -- site");
+        form->menuClearICP_Click();
+        const QString cleaned = funRemoveSignature(c.text, answer);
+        EXPECT_EQ(form->txtMain->text(), cleaned);
+        EXPECT_EQ(history().text(slot), cleaned);
+        WidgetInput::key(form->txtMain, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(history().text(slot), c.undoable ? c.text : cleaned);
     }
 }

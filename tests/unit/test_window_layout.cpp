@@ -1,5 +1,6 @@
 // The main window as built: controls and their geometry, menus, toolbar, hover border, popup.
 #include "CaptureFixture.h"
+#include "LayoutChecks.h"
 #include "WidgetInput.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/PictureBox.h"
@@ -27,12 +28,17 @@ QAction* item(frmMain& form, const char* name) {
     return form.findChild<QAction*>(QString::fromLatin1(name));
 }
 
-// A main window as constructed.
-class WindowLayout : public CaptureFixture {};
+// A main window as constructed, in each look.
+class WindowLayout : public CaptureFixture, public ::testing::WithParamInterface<Look> {
+protected:
+    AppliedLook look{GetParam()}; // before the window is built
+};
 
 } // namespace
 
-TEST_F(WindowLayout, ControlsSitAtTheirDesignGeometryUnderTheirParents) {
+TEST_P(WindowLayout, ControlsSitAtTheirDesignGeometryUnderTheirParents) {
+    form->show(); // laid out in the look
+    QApplication::processEvents();
     const struct {
         const char* name;
         const char* parent;
@@ -70,9 +76,15 @@ TEST_F(WindowLayout, ControlsSitAtTheirDesignGeometryUnderTheirParents) {
     EXPECT_EQ(form->fmImg->title(), QStringLiteral(" 图片数据 "));
     EXPECT_EQ(form->txtMain->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(form->txtMain->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QList<QWidget*> controls = {form->picToolBar, form->fmTxt,  form->lstTxt,  form->txtMain,
+                                form->fmImg,      form->lstImg, form->imgMain, form->lTip};
+    for (ToolIcon* icon : form->imgTool)
+        if (icon) controls << icon;
+    LayoutChecks::expectNoOverlapOrOverhang(controls);
+    LayoutChecks::expectTextFits(form->lTip);
 }
 
-TEST_F(WindowLayout, WindowHasItsCaptionIconsAndNoMaximiseButton) {
+TEST_P(WindowLayout, WindowHasItsCaptionIconsAndNoMaximiseButton) {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Zepa剪贴板2.2版"));
     EXPECT_TRUE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -89,7 +101,7 @@ TEST_F(WindowLayout, WindowHasItsCaptionIconsAndNoMaximiseButton) {
     }
 }
 
-TEST_F(WindowLayout, ResizingMovesNothing) {
+TEST_P(WindowLayout, ResizingMovesNothing) {
     form->show();
     QApplication::processEvents();
     const QRect frame = form->fmTxt->geometry();
@@ -107,7 +119,7 @@ TEST_F(WindowLayout, ResizingMovesNothing) {
     EXPECT_FALSE(form->windowState() & Qt::WindowMaximized);
 }
 
-TEST_F(WindowLayout, MenusHoldTheirItemsInOrderWithCaptionsShortcutsAndMarks) {
+TEST_P(WindowLayout, MenusHoldTheirItemsInOrderWithCaptionsShortcutsAndMarks) {
     struct Item {
         const char* name;
         const char* caption; // nullptr: a separator
@@ -190,7 +202,7 @@ TEST_F(WindowLayout, MenusHoldTheirItemsInOrderWithCaptionsShortcutsAndMarks) {
     }
 }
 
-TEST_F(WindowLayout, EveryControlAndToolbarIconHasAnAccessibleName) {
+TEST_P(WindowLayout, EveryControlAndToolbarIconHasAnAccessibleName) {
     QList<QWidget*> widgets = {form->picToolBar, form->fmTxt,   form->lstTxt, form->txtMain, form->fmImg,
                                form->lstImg,     form->imgMain, form->imgBak, form->lTip};
     for (ToolIcon* icon : form->imgTool)
@@ -207,18 +219,43 @@ TEST_F(WindowLayout, EveryControlAndToolbarIconHasAnAccessibleName) {
     EXPECT_EQ(form->imgTool[8]->toolTip(), QStringLiteral("关于"));
 }
 
-TEST_F(WindowLayout, TextBoxHasTheFocusAtStartAndTabMovesToTheTextList) {
+TEST_P(WindowLayout, TabAndShiftTabMoveAlongTheTabOrderAndCtrlTabTypesATab) {
+    // The focus chain holds the controls in the design's order.
+    const QStringList design = {QStringLiteral("fmTxt"),      QStringLiteral("txtMain"),
+                                QStringLiteral("picToolBar"), QStringLiteral("lTip"),
+                                QStringLiteral("lstTxt"),     QStringLiteral("fmImg"),
+                                QStringLiteral("lstImg"),     QStringLiteral("imgMain")};
+    QStringList chain;
+    QWidget* w = form->fmTxt;
+    do {
+        if (design.contains(w->objectName()) && !chain.contains(w->objectName())) chain << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w && w != form->fmTxt);
+    EXPECT_EQ(chain, design);
+
     form->show();
     form->activateWindow();
     ASSERT_TRUE(WidgetInput::waitActive(form.get()));
-    EXPECT_EQ(QApplication::focusWidget(), form->txtMain);
-    // Tab leaves the text box (it does not type a tab) and goes on in the design order.
-    form->txtMain->setTabChangesFocus(true);
-    WidgetInput::key(form->txtMain, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form->txtMain);
+    // On the text page only the text box and the text list take the focus: Tab and Shift+Tab
+    // both go from one to the other, and the text (and its slot) never gets a tab.
+    WidgetInput::key(form->txtMain, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
     EXPECT_EQ(QApplication::focusWidget(), form->lstTxt);
+    WidgetInput::key(form->lstTxt, Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("\t"));
+    EXPECT_EQ(QApplication::focusWidget(), form->txtMain);
+    WidgetInput::key(form->txtMain, Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("\t"));
+    EXPECT_EQ(QApplication::focusWidget(), form->lstTxt);
+    form->txtMain->setFocus();
+    EXPECT_EQ(form->txtMain->toPlainText(), QString());
+    EXPECT_EQ(history().text(0), QString());
+    // Ctrl+Tab types a tab, and the edit reaches the slot like any other.
+    WidgetInput::key(form->txtMain, Qt::Key_Tab, Qt::ControlModifier, QStringLiteral("\t"));
+    EXPECT_EQ(QApplication::focusWidget(), form->txtMain);
+    EXPECT_EQ(form->txtMain->toPlainText(), QStringLiteral("\t"));
+    EXPECT_EQ(history().text(0), QStringLiteral("\t"));
 }
 
-TEST_F(WindowLayout, HoverBorderFollowsTheMouseOverTheToolbar) {
+TEST_P(WindowLayout, HoverBorderFollowsTheMouseOverTheToolbar) {
     // Each step: where the mouse moves (an icon index, or -1 for the toolbar's background), then
     // which icons carry a border and what lastToolIdx is.
     const struct {
@@ -248,7 +285,7 @@ TEST_F(WindowLayout, HoverBorderFollowsTheMouseOverTheToolbar) {
     EXPECT_TRUE(form->imgTool[7]->hasBorder());
 }
 
-TEST_F(WindowLayout, ToolbarLeftClickRunsItsMenuHandlerOtherButtonsDoNothing) {
+TEST_P(WindowLayout, ToolbarLeftClickRunsItsMenuHandlerOtherButtonsDoNothing) {
     WidgetInput::click(form->imgTool[3], Qt::RightButton);
     WidgetInput::click(form->imgTool[3], Qt::MiddleButton);
     EXPECT_TRUE(form->menuVTxt->isChecked());
@@ -269,7 +306,7 @@ TEST_F(WindowLayout, ToolbarLeftClickRunsItsMenuHandlerOtherButtonsDoNothing) {
     EXPECT_TRUE(form->menuVTxt->isChecked());
 }
 
-TEST_F(WindowLayout, PopupOpensOnceOnARightPressOverEitherPictureView) {
+TEST_P(WindowLayout, PopupOpensOnceOnARightPressOverEitherPictureView) {
     form->show();
     form->menuVImg_Click();
     QApplication::processEvents();
@@ -297,3 +334,5 @@ TEST_F(WindowLayout, PopupOpensOnceOnARightPressOverEitherPictureView) {
         form->menuPopImg->hide();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Looks, WindowLayout, ::testing::Values(Look::Plain, Look::Shipped), lookName);
