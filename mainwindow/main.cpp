@@ -7,6 +7,7 @@
 #include "shell/FileWriter.h"
 #include "shell/QtClipboard.h"
 #include "shell/SingleInstance.h"
+#include "shell/TemporaryFiles.h"
 
 #include <QApplication>
 #include <QThreadPool>
@@ -44,6 +45,14 @@ int main(int argc, char* argv[]) {
         form.activateWindow();
     });
     form.Form_Load();
+    // What a killed copy was writing when it died; only unlocked temporaries, so writes of
+    // another copy sharing an archive folder stay.
+    TemporaryFiles::removeLeftovers({Module1::resolveFolder(Module1::txtPath),
+                                     Module1::resolveFolder(Module1::imgPath), Module1::imageCacheFolder()});
     form.show();
-    return app.exec();
+    const int status = app.exec();
+    // Entries already handed to the archive get their last try; the window is gone meanwhile.
+    form.hide();
+    history.finishArchives();
+    return status;
 }
