@@ -2,6 +2,7 @@
 
 #include "FakeClipboard.h"
 
+#include "history/ArchiveWriter.h"
 #include "history/ClipHistory.h"
 #include "mainwindow/HistoryList.h"
 #include "mainwindow/PictureBox.h"
@@ -9,6 +10,7 @@
 #include "mainwindow/frmMain.h"
 #include "settings/RunningSettings.h"
 #include "shell/ClipboardMonitor.h"
+#include "shell/FileWriter.h"
 #include "shell/MessageBox.h"
 #include "shell/Platform.h"
 #include "shell/WindowHook.h"
@@ -29,27 +31,33 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(tmp.isValid());
-        Module1::resetHistories();
         Module1::appFolder = tmp.path();
         Module1::txtPath = tmp.path() + QStringLiteral("/data/text");
         Module1::imgPath = tmp.path() + QStringLiteral("/data/image");
         Module1::autoSave = false;
-        Shell::setClipboard(&clip);
         Shell::setClock(&fixedMoment);
         Shell::setMessageHook([this](const Shell::ShownMessage& m) { messages.push_back(m); });
-        form = std::make_unique<frmMain>();
-        Shell::setWindowProc(form.get(), &Module1::funWndProc);
+        restart();
     }
 
     void TearDown() override {
-        Shell::setWindowProc(form.get(), &Shell::defaultWndProc);
+        if (form) Shell::setWindowProc(form.get(), &Shell::defaultWndProc);
         form.reset();
+        model.reset();
         Shell::setMessageHook({});
         Shell::setClock({});
-        Shell::setClipboard(nullptr);
-        Module1::resetHistories();
         Module1::autoSave = false;
     }
+
+    // A fresh history and window, as after a start.
+    void restart() {
+        if (form) Shell::setWindowProc(form.get(), &Shell::defaultWndProc);
+        form.reset();
+        model = std::make_unique<ClipHistory>(clip, archive);
+        form = std::make_unique<frmMain>(*model);
+        Shell::setWindowProc(form.get(), &Module1::funWndProc);
+    }
+    ClipHistory& history() { return *model; }
 
     // One clipboard change as the platform announces it.
     qintptr notice() { return Shell::sendMessage(form.get(), Shell::WM_DRAWCLIPBOARD, 0, 0); }
@@ -86,6 +94,9 @@ protected:
 
     QTemporaryDir tmp;
     FakeClipboard clip;
+    FileWriter files;
+    ArchiveWriter archive{files};
+    std::unique_ptr<ClipHistory> model;
     std::unique_ptr<frmMain> form;
     std::vector<Shell::ShownMessage> messages;
 };

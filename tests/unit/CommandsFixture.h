@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeClipboard.h"
+#include "history/ArchiveWriter.h"
 #include "history/ClipHistory.h"
 #include "mainwindow/HistoryList.h"
 #include "mainwindow/PictureBox.h"
@@ -9,6 +10,7 @@
 #include "settings/FileSys.h"
 #include "settings/RunningSettings.h"
 #include "shell/ClipboardMonitor.h"
+#include "shell/FileWriter.h"
 #include "shell/MessageBox.h"
 #include "shell/Platform.h"
 #include "shell/WindowHook.h"
@@ -26,6 +28,9 @@ class CommandsFixture : public ::testing::Test {
 protected:
     QTemporaryDir tmp;
     FakeClipboard clip;
+    FileWriter files;
+    ArchiveWriter archive{files};
+    std::unique_ptr<ClipHistory> model;
     std::unique_ptr<ClipboardMonitor> monitor;
     std::unique_ptr<frmMain> form;
     QList<Shell::ShownMessage> messages;
@@ -37,29 +42,27 @@ protected:
         Module1::txtPath = Module1::appFolder + QStringLiteral("/data/text");
         Module1::imgPath = Module1::appFolder + QStringLiteral("/data/image");
         Module1::autoSave = false;
-        Module1::resetHistories();
-        Module1::fileSys = new FileSys;
-        Shell::setClipboard(&clip);
         Shell::setClock([] { return QDateTime(QDate(2010, 7, 17), QTime(15, 30, 45)); });
         Shell::setMessageHook([this](const Shell::ShownMessage& m) { messages << m; });
         monitor = std::make_unique<ClipboardMonitor>(&clip);
-        form = std::make_unique<frmMain>();
-        Module1::nextViewer = Module1::SetClipboardViewer(form.get());
-        Module1::prevWndProc = Shell::setWindowProc(form.get(), &Module1::funWndProc);
+        model = std::make_unique<ClipHistory>(clip, archive);
+        form = std::make_unique<frmMain>(*model);
+        form->fileSys = std::make_unique<FileSys>();
+        form->nextViewer = Module1::SetClipboardViewer(form.get());
+        form->prevWndProc = Shell::setWindowProc(form.get(), &Module1::funWndProc);
     }
 
     void TearDown() override {
-        Shell::setWindowProc(form.get(), Module1::prevWndProc);
-        Module1::ChangeClipboardChain(form.get(), Module1::nextViewer);
+        Shell::setWindowProc(form.get(), form->prevWndProc);
+        Module1::ChangeClipboardChain(form.get(), form->nextViewer);
         form.reset();
         monitor.reset();
-        Shell::setClipboard(nullptr);
+        model.reset();
         Shell::setClock({});
         Shell::setMessageHook({});
-        delete Module1::fileSys;
-        Module1::fileSys = nullptr;
-        Module1::resetHistories();
     }
+
+    ClipHistory& history() { return *model; }
 
     // Lets the monitor deliver what the clipboard double announced.
     static void settle() { QCoreApplication::processEvents(); }

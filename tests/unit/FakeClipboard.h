@@ -2,6 +2,8 @@
 
 #include "shell/ClipboardPort.h"
 
+#include <functional>
+
 // A clipboard double: tests say what an owner offers and count what is read.
 class FakeClipboard : public ClipboardPort {
 public:
@@ -11,6 +13,8 @@ public:
     int textReads = 0;
     int imageReads = 0;
     int formatQueries = 0;
+    QStringList reads;            // "text" / "image", in the order the histories read
+    std::function<void()> onRead; // runs at every content read (to look at the window meanwhile)
     QString putTextValue;
     QImage putImageValue;
     int clears = 0;
@@ -30,10 +34,12 @@ public:
     }
     QString readText() override {
         ++textReads;
+        read(QStringLiteral("text"));
         return ClipboardFormats::offersPlainText(offered) ? text : QString();
     }
     QImage readImage() override {
         ++imageReads;
+        read(QStringLiteral("image"));
         return ClipboardFormats::offersImage(offered) ? image : QImage();
     }
     void putText(const QString& t) override {
@@ -50,5 +56,11 @@ public:
         ++clears;
         offered.clear();
         emit changed();
+    }
+
+private:
+    void read(const QString& kind) {
+        reads << kind;
+        if (onRead) onRead();
     }
 };

@@ -32,7 +32,7 @@ protected:
     QByteArray savedPage(qint16 first, qint16 last) {
         const QString file = path(QStringLiteral("data/text/") + fixedStamp() + QStringLiteral(".htm"));
         QFile::remove(file);
-        EXPECT_TRUE(funSaveTxt(first, last, txtPath));
+        EXPECT_EQ(history().saveTexts(funRange(first, last), txtPath), QString());
         QFile page(file);
         EXPECT_TRUE(page.open(QIODevice::ReadOnly));
         return page.readAll();
@@ -47,9 +47,9 @@ TEST_F(ArchivePageTest, HeaderLiteralIsExact) {
 }
 
 TEST_F(ArchivePageTest, SlotsAreWrittenInOrderOnePerLine) {
-    txtData[0] = t("one");
-    txtData[1] = t("two");
-    txtData[2] = t("three");
+    history().setText(0, t("one"));
+    history().setText(1, t("two"));
+    history().setText(2, t("three"));
     EXPECT_EQ(savedPage(0, 2), kHeaderBytes + entry("one") + entry("two") + entry("three") + kFooterBytes);
     EXPECT_EQ(savedPage(1, 1), kHeaderBytes + entry("two") + kFooterBytes);
 }
@@ -75,14 +75,14 @@ TEST_F(ArchivePageTest, TextsAreWrittenUnchangedButForLineEndsAndEncoding) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        txtData[5] = c.text;
+        history().setText(5, c.text);
         EXPECT_EQ(savedPage(5, 5).toHex(' '), (kHeaderBytes + entry(c.bytes) + kFooterBytes).toHex(' '));
     }
 }
 
 TEST_F(ArchivePageTest, MultiLineTextRunsOverSeveralLinesAllEndingInCrLf) {
-    txtData[0] = t("first\nsecond\r\nthird");
-    txtData[1] = t("<p>x</p>");
+    history().setText(0, t("first\nsecond\r\nthird"));
+    history().setText(1, t("<p>x</p>"));
     const QByteArray page = savedPage(0, 1);
     const QList<QByteArray> lines = page.split('\n');
     ASSERT_EQ(lines.size(), 7); // header, 3 + 1 entry lines, footer, empty rest
@@ -101,13 +101,13 @@ TEST_F(ArchivePageTest, MultiLineTextRunsOverSeveralLinesAllEndingInCrLf) {
 }
 
 TEST_F(ArchivePageTest, IndicesOutsideTheSlotsAddNoLine) {
-    txtData[0] = t("zero");
-    txtData[1] = t("one");
-    txtData[99] = t("ninety-nine");
-    txtData[100] = t("hundred");
+    history().setText(0, t("zero"));
+    history().setText(1, t("one"));
+    history().setText(99, t("ninety-nine"));
+    history().setText(100, t("hundred"));
     EXPECT_EQ(savedPage(-2, 1), kHeaderBytes + entry("zero") + entry("one") + kFooterBytes);
     EXPECT_EQ(savedPage(99, 103), kHeaderBytes + entry("ninety-nine") + entry("hundred") + kFooterBytes);
-    EXPECT_EQ(ArchivePage::build(txtData, {101, 1, -1, 0}),
+    EXPECT_EQ(ArchivePage::build(history().texts(), {101, 1, -1, 0}),
               kHeaderBytes + entry("one") + entry("zero") + kFooterBytes)
         << "an explicit order is kept";
 }

@@ -1,6 +1,7 @@
 #include "CaptureFixture.h"
 
 #include "history/ArchiveWriter.h"
+#include "shell/MessageBox.h"
 
 #include <QFile>
 #include <QFileDevice>
@@ -19,7 +20,7 @@ QByteArray readAll(const QString& file) {
 }
 } // namespace
 
-class ArchiveWriter : public CaptureFixture {
+class ArchiveWriting : public CaptureFixture {
 protected:
     // Cache files 图像NN.bmp holding distinct bytes.
     void cache(std::initializer_list<int> numbers) {
@@ -28,9 +29,16 @@ protected:
             ASSERT_TRUE(solid(QColor(n, 0, 0)).save(funCacheFile(funImgLabel(n)), "BMP"));
     }
     QString archived(const QString& name) const { return imgPath + QLatin1Char('/') + name; }
+    // The writer's answers: empty when everything was written, else what failed.
+    QString saveTxt(int first, int last, const QString& folder) {
+        return history().saveTexts(funRange(first, last), folder);
+    }
+    QStringList saveImg(int first, int last, const QString& folder) {
+        return history().savePictures(funRange(first, last), folder);
+    }
 };
 
-TEST_F(ArchiveWriter, ShowErrIsACriticalBoxWithTheApplicationTitle) {
+TEST_F(ArchiveWriting, ShowErrIsACriticalBoxWithTheApplicationTitle) {
     funShowErr(t("磁盘已满"));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
@@ -38,13 +46,13 @@ TEST_F(ArchiveWriter, ShowErrIsACriticalBoxWithTheApplicationTitle) {
     EXPECT_EQ(messages[0].text, t("系统错误!磁盘已满"));
 }
 
-TEST_F(ArchiveWriter, PageNamesNeverReplaceAnEarlierPage) {
+TEST_F(ArchiveWriting, PageNamesNeverReplaceAnEarlierPage) {
     txtPath = path(QStringLiteral("deep/er/text")); // missing folders are made
-    txtData[0] = t("first");
-    ASSERT_TRUE(funSaveTxt(0, 0, txtPath));
-    txtData[0] = t("second");
-    ASSERT_TRUE(funSaveTxt(0, 0, txtPath));
-    ASSERT_TRUE(funSaveTxt(0, 0, txtPath));
+    history().setText(0, t("first"));
+    ASSERT_EQ(saveTxt(0, 0, txtPath), QString());
+    history().setText(0, t("second"));
+    ASSERT_EQ(saveTxt(0, 0, txtPath), QString());
+    ASSERT_EQ(saveTxt(0, 0, txtPath), QString());
 
     EXPECT_EQ(filesIn(QStringLiteral("deep/er/text")),
               (QStringList{fixedStamp() + QStringLiteral("-2.htm"), fixedStamp() + QStringLiteral("-3.htm"),
@@ -56,11 +64,11 @@ TEST_F(ArchiveWriter, PageNamesNeverReplaceAnEarlierPage) {
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(ArchiveWriter, PageThatCannotBeWrittenIsReportedAndFails) {
+TEST_F(ArchiveWriting, PageThatCannotBeWrittenIsReportedAndFails) {
     struct Case {
         const char* name;
         QString folder;
-        QString named; // what the message must name
+        QString named; // what the error must name
     };
     const QString blocked = blockedFolder();
     std::vector<Case> cases = {
@@ -75,24 +83,21 @@ TEST_F(ArchiveWriter, PageThatCannotBeWrittenIsReportedAndFails) {
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        messages.clear();
-        EXPECT_FALSE(funSaveTxt(0, 0, c.folder));
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
-        EXPECT_TRUE(messages[0].text.startsWith(t("系统错误!")));
-        EXPECT_GT(messages[0].text.size(), t("系统错误!").size()) << "the reason is given";
-        EXPECT_TRUE(messages[0].text.contains(c.named)) << qPrintable(messages[0].text);
+        const QString error = saveTxt(0, 0, c.folder);
+        EXPECT_FALSE(error.isEmpty()) << "the reason is given";
+        EXPECT_TRUE(error.contains(c.named)) << qPrintable(error);
     }
+    EXPECT_TRUE(messages.empty()) << "the writer shows nothing itself";
     QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/") + fixedStamp() + QStringLiteral(".htm")))
         << "an empty setting is not the filesystem root";
 }
 
-TEST_F(ArchiveWriter, PictureCopiesAreNamedByStampAndNumber) {
+TEST_F(ArchiveWriting, PictureCopiesAreNamedByStampAndNumber) {
     imgPath = path(QStringLiteral("pictures/archive")); // missing folders are made
     cache({0, 1, 2, 10});
-    ASSERT_TRUE(funSaveImg(0, 2, imgPath));
-    ASSERT_TRUE(funSaveImg(10, 10, imgPath));
+    ASSERT_EQ(saveImg(0, 2, imgPath), QStringList());
+    ASSERT_EQ(saveImg(10, 10, imgPath), QStringList());
     const QStringList expected{fixedStamp() + QStringLiteral("0.bmp"), fixedStamp() + QStringLiteral("1.bmp"),
                                fixedStamp() + QStringLiteral("10.bmp"),
                                fixedStamp() + QStringLiteral("2.bmp")};
@@ -106,38 +111,34 @@ TEST_F(ArchiveWriter, PictureCopiesAreNamedByStampAndNumber) {
     // Taken names are kept; the new copy goes to the first free NAME-k.
     const QByteArray before = readAll(archived(fixedStamp() + QStringLiteral("1.bmp")));
     ASSERT_TRUE(solid(Qt::blue).save(funCacheFile(funImgLabel(1)), "BMP"));
-    ASSERT_TRUE(funSaveImg(1, 1, imgPath));
+    ASSERT_EQ(saveImg(1, 1, imgPath), QStringList());
     EXPECT_EQ(readAll(archived(fixedStamp() + QStringLiteral("1.bmp"))), before);
     EXPECT_EQ(readAll(archived(fixedStamp() + QStringLiteral("1-2.bmp"))),
               readAll(funCacheFile(funImgLabel(1))));
 
-    EXPECT_TRUE(funSaveImg(0, -1, imgPath)) << "an empty range copies nothing";
+    EXPECT_EQ(saveImg(0, -1, imgPath), QStringList()) << "an empty range copies nothing";
     EXPECT_EQ(filesIn(QStringLiteral("pictures/archive")).size(), 5);
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(ArchiveWriter, MissingCacheFileIsNamedAndTheRestAreCopied) {
+TEST_F(ArchiveWriting, MissingCacheFileIsNamedAndTheRestAreCopied) {
     cache({0, 2});
-    EXPECT_FALSE(funSaveImg(0, 2, imgPath));
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
-    EXPECT_TRUE(messages[0].text.startsWith(t("系统错误!")));
-    EXPECT_TRUE(messages[0].text.contains(t("图像01.bmp"))) << qPrintable(messages[0].text);
+    const QStringList errors = saveImg(0, 2, imgPath);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(t("图像01.bmp"))) << qPrintable(errors[0]);
     EXPECT_EQ(filesIn(QStringLiteral("data/image")),
               (QStringList{fixedStamp() + QStringLiteral("0.bmp"), fixedStamp() + QStringLiteral("2.bmp")}));
 }
 
-TEST_F(ArchiveWriter, PictureCopiesToAFolderThatCannotBeUsedFailWithOneMessage) {
+TEST_F(ArchiveWriting, PictureCopiesToAFolderThatCannotBeUsedFailWithOneMessage) {
     cache({0, 1});
     for (const QString& folder : {QString(), blockedFolder()}) {
         SCOPED_TRACE(qPrintable(folder));
-        messages.clear();
-        EXPECT_FALSE(funSaveImg(0, 1, folder));
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_TRUE(messages[0].text.startsWith(t("系统错误!2 张图片无法保存：")))
-            << qPrintable(messages[0].text);
+        const QStringList errors = saveImg(0, 1, folder);
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].startsWith(t("2 张图片无法保存："))) << qPrintable(errors[0]);
         if (!folder.isEmpty()) {
-            EXPECT_TRUE(messages[0].text.contains(folder)) << qPrintable(messages[0].text);
+            EXPECT_TRUE(errors[0].contains(folder)) << qPrintable(errors[0]);
         }
     }
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/") + fixedStamp() + QStringLiteral("0.bmp")));

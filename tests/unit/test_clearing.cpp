@@ -1,4 +1,5 @@
 #include "FakeClipboard.h"
+#include "history/ArchiveWriter.h"
 #include "history/ClipHistory.h"
 #include "mainwindow/HistoryList.h"
 #include "mainwindow/PictureBox.h"
@@ -6,7 +7,7 @@
 #include "mainwindow/frmMain.h"
 #include "settings/FileSys.h"
 #include "settings/RunningSettings.h"
-#include "shell/Platform.h"
+#include "shell/FileWriter.h"
 
 #include <QAction>
 #include <QDir>
@@ -23,52 +24,49 @@ protected:
         ASSERT_TRUE(app.isValid());
         ASSERT_TRUE(QDir().mkpath(app.path() + QStringLiteral("/data/image/temp")));
         Module1::appFolder = app.path();
-        Module1::resetHistories();
         Module1::autoSave = false;
-        Module1::fileSys = &fileSys;
-        Shell::setClipboard(&clip);
         fill();
     }
     // A fresh window with its histories and cache filled from nothing.
     void fill() {
         QDir(Module1::imageCacheFolder()).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(Module1::imageCacheFolder()));
-        Module1::resetHistories();
-        formPtr = std::make_unique<frmMain>();
+        formPtr.reset();
+        model = std::make_unique<ClipHistory>(clip, archive);
+        formPtr = std::make_unique<frmMain>(*model);
+        form().fileSys = std::make_unique<FileSys>();
         for (const char* t : {"one", "two", "three"}) {
             clip.offerText(QString::fromUtf8(t));
-            Module1::funAddTxt(*form().lstTxt, *form().txtMain);
+            Module1::funAddTxt(*model);
         }
         for (QRgb c : {qRgb(255, 0, 0), qRgb(0, 0, 255)}) {
             QImage image(8, 6, QImage::Format_RGB32);
             image.fill(c);
             clip.offerImage(image);
-            Module1::funAddImg(*form().lstImg, *form().imgMain);
+            Module1::funAddImg(*model);
         }
         form().imgBak->setPicture(form().imgMain->picture());
         ASSERT_EQ(cacheFiles().size(), 2);
-        ASSERT_EQ(Module1::txtCount, 3);
-        ASSERT_EQ(Module1::imgCount, 2);
-    }
-    void TearDown() override {
-        Module1::fileSys = nullptr;
-        Shell::setClipboard(nullptr);
+        ASSERT_EQ(model->txt().count, 3);
+        ASSERT_EQ(model->img().count, 2);
     }
     QStringList cacheFiles() const {
         return QDir(Module1::imageCacheFolder()).entryList({QStringLiteral("*.bmp")}, QDir::Files);
     }
     bool textsCleared() const {
-        return Module1::txtCount == 0 && form().lstTxt->count() == 0 && form().txtMain->text().isEmpty() &&
-               Module1::txtData[0].isEmpty() && Module1::txtData[2].isEmpty();
+        return model->txt().count == 0 && form().lstTxt->count() == 0 && form().txtMain->text().isEmpty() &&
+               model->text(0).isEmpty() && model->text(2).isEmpty();
     }
     bool picturesCleared() const {
-        return Module1::imgCount == 0 && form().lstImg->count() == 0 && form().imgMain->picture().isNull() &&
+        return model->img().count == 0 && form().lstImg->count() == 0 && form().imgMain->picture().isNull() &&
                form().imgBak->picture().isNull() && cacheFiles().isEmpty();
     }
 
     QTemporaryDir app;
     FakeClipboard clip;
-    FileSys fileSys;
+    FileWriter files;
+    ArchiveWriter archive{files};
+    std::unique_ptr<ClipHistory> model;
     std::unique_ptr<frmMain> formPtr;
     frmMain& form() const { return *formPtr; }
 };
@@ -124,21 +122,21 @@ TEST_F(ClearingTest, DeleteEverythingShowsItsStatusWhileRunning) {
 TEST_F(ClearingTest, AfterAWrapOnlySlotsBelowTheCountAreEmptied) {
     for (int i = 3; i < 102; ++i) {
         clip.offerText(QStringLiteral("t%1").arg(i));
-        Module1::funAddTxt(*form().lstTxt, *form().txtMain);
+        Module1::funAddTxt(*model);
     }
-    ASSERT_EQ(Module1::txtCount, 2); // wrapped: 102 texts in 100 entries
+    ASSERT_EQ(model->txt().count, 2); // wrapped: 102 texts in 100 entries
     form().menuDelAllTxt_Click();
-    EXPECT_TRUE(Module1::txtData[0].isEmpty());
-    EXPECT_TRUE(Module1::txtData[1].isEmpty());
-    EXPECT_EQ(Module1::txtData[2], QStringLiteral("three"));
-    EXPECT_EQ(Module1::txtData[99], QStringLiteral("t99"));
+    EXPECT_TRUE(model->text(0).isEmpty());
+    EXPECT_TRUE(model->text(1).isEmpty());
+    EXPECT_EQ(model->text(2), QStringLiteral("three"));
+    EXPECT_EQ(model->text(99), QStringLiteral("t99"));
     EXPECT_EQ(form().lstTxt->count(), 0);
 }
 
 TEST_F(ClearingTest, TheNextCapturesStartAgainAtZeroAndTheLastTextIsTakenAgain) {
     form().menuClearData_Click();
     clip.offerText(QStringLiteral("three"));
-    Module1::funAddTxt(*form().lstTxt, *form().txtMain);
+    Module1::funAddTxt(*model);
     EXPECT_EQ(form().lstTxt->count(), 1);
     EXPECT_EQ(form().lstTxt->item(0)->text(), QStringLiteral("文本00"));
     EXPECT_EQ(form().lstTxt->currentRow(), 0);
@@ -146,17 +144,17 @@ TEST_F(ClearingTest, TheNextCapturesStartAgainAtZeroAndTheLastTextIsTakenAgain) 
     QImage image(4, 4, QImage::Format_RGB32);
     image.fill(Qt::green);
     clip.offerImage(image);
-    Module1::funAddImg(*form().lstImg, *form().imgMain);
+    Module1::funAddImg(*model);
     EXPECT_EQ(form().lstImg->item(0)->text(), QStringLiteral("图像00"));
     EXPECT_EQ(form().lstImg->currentRow(), 0);
     EXPECT_EQ(cacheFiles(), QStringList{QStringLiteral("图像00.bmp")});
 }
 
 TEST_F(ClearingTest, WithoutTheFileServiceTheCacheStaysAndTheRestIsCleared) {
-    Module1::fileSys = nullptr;
+    form().fileSys.reset();
     form().menuClearData_Click();
     EXPECT_EQ(cacheFiles().size(), 2);
-    EXPECT_EQ(Module1::imgCount, 0);
+    EXPECT_EQ(model->img().count, 0);
     EXPECT_EQ(form().lstImg->count(), 0);
     EXPECT_TRUE(textsCleared());
 }

@@ -11,34 +11,21 @@ QString t(const char* s) {
     return QString::fromUtf8(s);
 }
 
-// Records which history read the clipboard, in order, and what the status line said meanwhile.
-class RecordingClipboard : public FakeClipboard {
-public:
-    QLabel* tip = nullptr;
-    QStringList reads;
-    QStringList tipsWhileReading;
-
-    QString readText() override {
-        reads << QStringLiteral("text");
-        if (tip) tipsWhileReading << tip->text();
-        return FakeClipboard::readText();
-    }
-    QImage readImage() override {
-        reads << QStringLiteral("image");
-        if (tip) tipsWhileReading << tip->text();
-        return FakeClipboard::readImage();
-    }
-};
 } // namespace
 
+// Records what the status line said while each history read the clipboard.
 class ClipboardNotice : public CaptureFixture {
 protected:
     void SetUp() override {
         CaptureFixture::SetUp();
-        Shell::setClipboard(&recording);
-        recording.tip = form->lTip;
+        clip.onRead = [this] { tipsWhileReading << form->lTip->text(); };
     }
-    RecordingClipboard recording;
+    void TearDown() override {
+        clip.onRead = {};
+        CaptureFixture::TearDown();
+    }
+    FakeClipboard& recording = clip;
+    QStringList tipsWhileReading;
 };
 
 TEST_F(ClipboardNotice, EachOfferedKindGoesToItsHistory) {
@@ -67,11 +54,9 @@ TEST_F(ClipboardNotice, EachOfferedKindGoesToItsHistory) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        resetHistories();
-        form->lstTxt->clear();
-        form->lstImg->clear();
+        restart();
         recording.reads.clear();
-        recording.tipsWhileReading.clear();
+        tipsWhileReading.clear();
         recording.offered = c.offered;
         recording.text = t("hello");
         recording.image = solid(Qt::red);
@@ -81,10 +66,10 @@ TEST_F(ClipboardNotice, EachOfferedKindGoesToItsHistory) {
         EXPECT_EQ(recording.reads, c.reads);
         EXPECT_EQ(form->lstTxt->count(), c.storedText ? 1 : 0);
         if (c.storedText) {
-            EXPECT_EQ(txtData[0], t(c.storedText));
+            EXPECT_EQ(history().text(0), t(c.storedText));
         }
         EXPECT_EQ(form->lstImg->count(), c.picture ? 1 : 0);
-        for (const QString& tip : recording.tipsWhileReading)
+        for (const QString& tip : tipsWhileReading)
             EXPECT_EQ(tip, t("正在从剪贴板复制数据..."));
         EXPECT_EQ(form->lTip->text(), t("就绪"));
     }
@@ -111,7 +96,7 @@ TEST_F(ClipboardNotice, MonitoringOffCapturesNothingUntilSwitchedOn) {
     recording.offerText(t("after"));
     notice();
     EXPECT_EQ(labels(form->lstTxt), QStringList{t("文本00")});
-    EXPECT_EQ(txtData[0], t("after"));
+    EXPECT_EQ(history().text(0), t("after"));
     EXPECT_EQ(form->menuDetectClpBd->text(), t("开始监控剪贴板"));
 }
 
@@ -130,10 +115,10 @@ protected:
     void SetUp() override {
         CaptureFixture::SetUp();
         monitor = std::make_unique<ClipboardMonitor>(&clip);
-        nextViewer = SetClipboardViewer(form.get());
+        form->nextViewer = SetClipboardViewer(form.get());
     }
     void TearDown() override {
-        ChangeClipboardChain(form.get(), nextViewer);
+        ChangeClipboardChain(form.get(), form->nextViewer);
         monitor.reset();
         CaptureFixture::TearDown();
     }
@@ -142,7 +127,7 @@ protected:
 };
 
 TEST_F(MonitorTest, ABurstOfChangesEndsInOneCaptureOfTheLast) {
-    EXPECT_EQ(nextViewer, nullptr) << "there is no one to pass notices on to";
+    EXPECT_EQ(form->nextViewer, nullptr) << "there is no one to pass notices on to";
     for (int i = 0; i < 500; ++i)
         clip.putText(QStringLiteral("burst %1").arg(i));
     EXPECT_EQ(form->lstTxt->count(), 0) << "nothing is read before the event loop runs";
@@ -151,7 +136,7 @@ TEST_F(MonitorTest, ABurstOfChangesEndsInOneCaptureOfTheLast) {
     EXPECT_EQ(clip.formatQueries, 1);
     EXPECT_EQ(clip.textReads, 1);
     EXPECT_EQ(labels(form->lstTxt), QStringList{t("文本00")});
-    EXPECT_EQ(txtData[0], t("burst 499"));
+    EXPECT_EQ(history().text(0), t("burst 499"));
 
     // A burst that ends in a picture stores that picture once.
     for (int i = 0; i < 200; ++i)
@@ -170,10 +155,10 @@ TEST_F(MonitorTest, ChangesHandledOneByOneAreEachCaptured) {
     }
     EXPECT_EQ(monitor->noticesDelivered(), 5u);
     EXPECT_EQ(form->lstTxt->count(), 5);
-    EXPECT_EQ(txtData[4], t("one by one 4"));
+    EXPECT_EQ(history().text(4), t("one by one 4"));
 
     // After leaving, changes are no longer announced.
-    ChangeClipboardChain(form.get(), nextViewer);
+    ChangeClipboardChain(form.get(), form->nextViewer);
     clip.putText(t("after leaving"));
     runEventLoop();
     EXPECT_EQ(monitor->noticesDelivered(), 5u);

@@ -51,9 +51,9 @@ TEST_F(DataCommands, SaveThisTextWritesTheSelectedSlotAndChangesNothing) {
                   QStringList{QStringLiteral("20100717153045.htm")});
         EXPECT_EQ(pageTexts(readAll(page())), c.expected);
         QFile::remove(page());
-        EXPECT_EQ(txtCount, 3);
+        EXPECT_EQ(history().txt().count, 3);
         EXPECT_EQ(listLabels(*form->lstTxt).size(), 3);
-        EXPECT_EQ(txtData[1], QStringLiteral("beta"));
+        EXPECT_EQ(history().text(1), QStringLiteral("beta"));
     }
     EXPECT_TRUE(messages.isEmpty());
 }
@@ -65,12 +65,12 @@ TEST_F(DataCommands, SaveAllTextsArchivesThemAndEmptiesOnlyTheTextHistory) {
     form->menuSaveAllTxt_Click();
 
     EXPECT_EQ(pageTexts(readAll(page())), (QStringList{QStringLiteral("alpha"), QStringLiteral("beta")}));
-    EXPECT_EQ(txtCount, 0);
+    EXPECT_EQ(history().txt().count, 0);
     EXPECT_EQ(form->lstTxt->count(), 0);
     EXPECT_EQ(form->txtMain->text(), QString());
-    EXPECT_TRUE(txtData[0].isEmpty() && txtData[1].isEmpty());
+    EXPECT_TRUE(history().text(0).isEmpty() && history().text(1).isEmpty());
     EXPECT_EQ(tip(), QStringLiteral("就绪"));
-    EXPECT_EQ(imgCount, 1);
+    EXPECT_EQ(history().img().count, 1);
     EXPECT_EQ(form->lstImg->count(), 1);
     EXPECT_FALSE(form->imgMain->picture().isNull());
 
@@ -92,9 +92,9 @@ TEST_F(DataCommands, SaveAllTextsKeepsTheTextsWhenThePageIsNotWritten) {
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
     EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("系统错误!")));
-    EXPECT_EQ(txtCount, 2);
+    EXPECT_EQ(history().txt().count, 2);
     EXPECT_EQ(listLabels(*form->lstTxt), (QStringList{QStringLiteral("文本00"), QStringLiteral("文本01")}));
-    EXPECT_EQ(txtData[0], QStringLiteral("alpha"));
+    EXPECT_EQ(history().text(0), QStringLiteral("alpha"));
     EXPECT_EQ(form->txtMain->text(), QStringLiteral("beta"));
     EXPECT_EQ(tip(), QStringLiteral("就绪"));
 
@@ -102,7 +102,7 @@ TEST_F(DataCommands, SaveAllTextsKeepsTheTextsWhenThePageIsNotWritten) {
     txtPath = goodFolder;
     form->menuSaveAllTxt_Click();
     EXPECT_EQ(pageTexts(readAll(page())), (QStringList{QStringLiteral("alpha"), QStringLiteral("beta")}));
-    EXPECT_EQ(txtCount, 0);
+    EXPECT_EQ(history().txt().count, 0);
 }
 
 TEST_F(DataCommands, SaveThisPictureCopiesTheSelectedCacheFile) {
@@ -125,7 +125,7 @@ TEST_F(DataCommands, SaveThisPictureCopiesTheSelectedCacheFile) {
         ASSERT_EQ(messages.size(), 1);
         EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
         messages.clear();
-        EXPECT_EQ(imgCount, 2);
+        EXPECT_EQ(history().img().count, 2);
         EXPECT_EQ(form->lstImg->count(), 2);
     }
 }
@@ -142,12 +142,12 @@ TEST_F(DataCommands, SaveAllPicturesArchivesThemEmptiesTheHistoryAndKeepsTheCach
               (QStringList{QStringLiteral("201007171530450.bmp"), QStringLiteral("201007171530451.bmp")}));
     EXPECT_EQ(readAll(imgPath + QStringLiteral("/201007171530451.bmp")),
               readAll(funCacheFile(QStringLiteral("图像01"))));
-    EXPECT_EQ(imgCount, 0);
+    EXPECT_EQ(history().img().count, 0);
     EXPECT_EQ(form->lstImg->count(), 0);
     EXPECT_TRUE(form->imgMain->picture().isNull());
     EXPECT_TRUE(form->imgBak->picture().isNull());
     EXPECT_EQ(filesIn(imageCacheFolder(), QStringLiteral("*.bmp")).size(), 2);
-    EXPECT_EQ(txtCount, 1);
+    EXPECT_EQ(history().txt().count, 1);
     EXPECT_EQ(tip(), QStringLiteral("就绪"));
 
     // The next picture is 图像00 at position 0, and saving the one on show saves it.
@@ -182,7 +182,7 @@ TEST_F(DataCommands, SaveAllPicturesKeepsTheHistoryUnlessEveryCopyIsMade) {
         form->menuSaveAllImg_Click();
 
         EXPECT_FALSE(messages.isEmpty());
-        EXPECT_EQ(imgCount, 2);
+        EXPECT_EQ(history().img().count, 2);
         EXPECT_EQ(listLabels(*form->lstImg),
                   (QStringList{QStringLiteral("图像00"), QStringLiteral("图像01")}));
         EXPECT_FALSE(form->imgMain->picture().isNull());
@@ -203,8 +203,8 @@ TEST_F(DataCommands, SaveEverythingArchivesAndEmptiesBothHistoriesAndTheCache) {
 
     EXPECT_EQ(pageTexts(readAll(page())), (QStringList{QStringLiteral("alpha"), QStringLiteral("beta")}));
     EXPECT_EQ(filesIn(imgPath, QStringLiteral("*.bmp")).size(), 2);
-    EXPECT_EQ(txtCount, 0);
-    EXPECT_EQ(imgCount, 0);
+    EXPECT_EQ(history().txt().count, 0);
+    EXPECT_EQ(history().img().count, 0);
     EXPECT_EQ(form->lstTxt->count(), 0);
     EXPECT_EQ(form->lstImg->count(), 0);
     EXPECT_EQ(form->txtMain->text(), QString());
@@ -231,10 +231,10 @@ TEST_F(DataCommands, SaveEverythingDeletesOnlyWhatWasSavedWhole) {
 
         form->menuSave_Click();
 
-        EXPECT_EQ(txtCount, c.textsFail ? 2 : 0);
+        EXPECT_EQ(history().txt().count, c.textsFail ? 2 : 0);
         EXPECT_EQ(form->lstTxt->count(), c.textsFail ? 2 : 0);
-        EXPECT_EQ(txtData[1], c.textsFail ? QStringLiteral("beta") : QString());
-        EXPECT_EQ(imgCount, c.picturesFail ? 1 : 0);
+        EXPECT_EQ(history().text(1), c.textsFail ? QStringLiteral("beta") : QString());
+        EXPECT_EQ(history().img().count, c.picturesFail ? 1 : 0);
         EXPECT_EQ(form->lstImg->count(), c.picturesFail ? 1 : 0);
         EXPECT_EQ(form->imgMain->picture().isNull(), !c.picturesFail);
         EXPECT_EQ(QFile::exists(funCacheFile(QStringLiteral("图像00"))), c.picturesFail);
@@ -260,8 +260,8 @@ TEST_F(DataCommands, SaveAllAfterAWrapArchivesEveryEntryOldestFirst) {
     copyTexts(texts);
     for (int i = 0; i < 102; ++i)
         copyPicture(picture(QColor(i, 255 - i, 7)));
-    ASSERT_EQ(txtCount, 5);
-    ASSERT_EQ(imgCount, 2);
+    ASSERT_EQ(history().txt().count, 5);
+    ASSERT_EQ(history().img().count, 2);
 
     form->menuSaveAllTxt_Click();
     const QStringList pages = filesIn(txtPath, QStringLiteral("*.htm"));
@@ -300,15 +300,15 @@ TEST_F(DataCommands, CopyingTheTextPageBackIsSeenByTheMonitor) {
     form->menuCopyThis_Click();
     EXPECT_EQ(clip.putTextValue, QStringLiteral("beta"));
     settle();
-    EXPECT_EQ(txtCount, 2);
+    EXPECT_EQ(history().txt().count, 2);
     EXPECT_EQ(form->lstTxt->count(), 2);
 
     // An older text becomes the newest entry again.
     form->lstTxt->setCurrentRow(0);
     form->menuCopyThis_Click();
     settle();
-    EXPECT_EQ(txtCount, 3);
-    EXPECT_EQ(txtData[2], QStringLiteral("alpha"));
+    EXPECT_EQ(history().txt().count, 3);
+    EXPECT_EQ(history().text(2), QStringLiteral("alpha"));
     EXPECT_EQ(form->lstTxt->currentRow(), 2);
 
     // What is copied is the box as shown, including a change not yet in the slot.
@@ -316,9 +316,9 @@ TEST_F(DataCommands, CopyingTheTextPageBackIsSeenByTheMonitor) {
     form->menuCopyThis_Click();
     EXPECT_EQ(clip.putTextValue, QStringLiteral("alpha, edited"));
     settle();
-    EXPECT_EQ(txtCount, 4);
-    EXPECT_EQ(txtData[3], QStringLiteral("alpha, edited"));
-    EXPECT_EQ(imgCount, 0);
+    EXPECT_EQ(history().txt().count, 4);
+    EXPECT_EQ(history().text(3), QStringLiteral("alpha, edited"));
+    EXPECT_EQ(history().img().count, 0);
     EXPECT_TRUE(clip.putImageValue.isNull());
 }
 
@@ -333,17 +333,17 @@ TEST_F(DataCommands, CopyingThePicturePageBackAddsAPictureEachTime) {
         form->menuCopyThis_Click();
         EXPECT_EQ(clip.putImageValue.convertToFormat(QImage::Format_RGB32), shown);
         settle();
-        EXPECT_EQ(imgCount, 1 + copies);
+        EXPECT_EQ(history().img().count, 1 + copies);
         EXPECT_EQ(form->lstImg->currentRow(), copies);
     }
     EXPECT_TRUE(clip.putTextValue.isNull());
-    EXPECT_EQ(txtCount, 1);
+    EXPECT_EQ(history().txt().count, 1);
 
     // The popup's copy does the same, whichever page is on show.
     form->menuVTxt_Click();
     form->menuImgCopy_Click();
     settle();
-    EXPECT_EQ(imgCount, 4);
+    EXPECT_EQ(history().img().count, 4);
     EXPECT_TRUE(clip.putTextValue.isNull());
 }
 
@@ -361,8 +361,8 @@ TEST_F(DataCommands, CopyingWithNoPictureOnShowDoesNothing) {
     EXPECT_TRUE(clip.putTextValue.isNull());
     EXPECT_EQ(clip.offered, offered);
     EXPECT_EQ(monitor->noticesDelivered(), notices);
-    EXPECT_EQ(imgCount, 0);
-    EXPECT_EQ(txtCount, 1);
+    EXPECT_EQ(history().img().count, 0);
+    EXPECT_EQ(history().txt().count, 1);
     EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -377,8 +377,8 @@ TEST_F(DataCommands, ClearingTheClipboardEmptiesItAndAddsNoEntry) {
     EXPECT_EQ(clip.clears, 1);
     EXPECT_TRUE(clip.offered.isEmpty());
     EXPECT_EQ(monitor->noticesDelivered(), notices + 1); // the monitor saw the change
-    EXPECT_EQ(txtCount, 1);
-    EXPECT_EQ(imgCount, 1);
+    EXPECT_EQ(history().txt().count, 1);
+    EXPECT_EQ(history().img().count, 1);
     EXPECT_EQ(form->txtMain->text(), QStringLiteral("alpha"));
     EXPECT_TRUE(messages.isEmpty());
 }

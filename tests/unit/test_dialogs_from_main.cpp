@@ -3,12 +3,13 @@
 #include "dialogs/ChoiceBox.h"
 #include "dialogs/frmOptions.h"
 #include "dialogs/frmSetSkin.h"
+#include "history/ArchiveWriter.h"
 #include "history/ClipHistory.h"
 #include "mainwindow/HistoryList.h"
 #include "mainwindow/TextBox.h"
 #include "mainwindow/frmMain.h"
 #include "shell/ClipboardMonitor.h"
-#include "shell/Platform.h"
+#include "shell/FileWriter.h"
 
 #include <QLineEdit>
 #include <QPixmap>
@@ -28,23 +29,22 @@ void choose(QComboBox* box, const QString& text) {
 class DialogsFromMain : public ::testing::Test {
 protected:
     void SetUp() override {
-        Module1::resetHistories();
-        Shell::setClipboard(&clipboard);
         monitor = std::make_unique<ClipboardMonitor>(&clipboard);
         monitor->join(&form);
         previous = Shell::setWindowProc(&form, &Module1::funWndProc);
-        Module1::prevWndProc = previous;
+        form.prevWndProc = previous;
     }
     void TearDown() override {
         Shell::setWindowProc(&form, previous);
         monitor->leave(&form);
         monitor.reset();
-        Shell::setClipboard(nullptr);
-        Module1::resetHistories();
     }
 
     FakeClipboard clipboard;
-    frmMain form;
+    FileWriter files;
+    ArchiveWriter archive{files};
+    ClipHistory history{clipboard, archive};
+    frmMain form{history};
     std::unique_ptr<ClipboardMonitor> monitor;
     Shell::WndProc previous = nullptr;
 };
@@ -81,7 +81,7 @@ TEST_F(DialogsFromMain, EachOpeningIsAFreshModalDialogWhileCaptureGoesOn) {
                        d.reject();
                    });
         EXPECT_TRUE(captured);
-        EXPECT_EQ(Module1::txtData[static_cast<size_t>(n - 1)], text);
+        EXPECT_EQ(history.text(n - 1), text);
         EXPECT_TRUE(opened.isNull()); // discarded on closing
     }
 }

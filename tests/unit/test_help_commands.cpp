@@ -7,25 +7,10 @@
 #include <QLabel>
 #include <QThread>
 
-namespace {
-// The Windows-folder text as start-up reads it into its 64-character buffer.
-QString startupWinDir() {
-    QString buffer(64, QChar(u'\0'));
-    Shell::GetWindowsDirectoryA(buffer, 64);
-    return buffer;
-}
-} // namespace
-
 using namespace Module1;
 
 namespace {
 const QString kIe = QStringLiteral("Program Files\\Internet Explorer\\IEXPLORE.EXE ");
-
-QString padded(const QString& folder) {
-    QString text = folder;
-    text.resize(64, QChar(u'\0'));
-    return text;
-}
 } // namespace
 
 TEST(HelpCommandLines, AreBuiltFromTheWindowsDriveAndTheProgramFolderUnquoted) {
@@ -35,10 +20,10 @@ TEST(HelpCommandLines, AreBuiltFromTheWindowsDriveAndTheProgramFolderUnquoted) {
         QString manual;
         QString forum;
     } cases[] = {
-        {padded(QStringLiteral("C:\\WINDOWS")), QStringLiteral("/opt/zepa"),
+        {QStringLiteral("C:\\WINDOWS"), QStringLiteral("/opt/zepa"),
          QStringLiteral("C:\\") + kIe + QStringLiteral("/opt/zepa/readme.htm"),
          QStringLiteral("C:\\") + kIe + QStringLiteral("http://forum.example.org/zepaclip/")},
-        {padded(QStringLiteral("D:\\WINNT")), QStringLiteral("/home/li/my tools/zepa"),
+        {QStringLiteral("D:\\WINNT"), QStringLiteral("/home/li/my tools/zepa"),
          QStringLiteral("D:\\") + kIe + QStringLiteral("/home/li/my tools/zepa/readme.htm"),
          QStringLiteral("D:\\") + kIe + QStringLiteral("http://forum.example.org/zepaclip/")},
         {QStringLiteral("E:\\"), QStringLiteral("/tmp/a \"b\"; rm -rf x"),
@@ -55,10 +40,8 @@ TEST(HelpCommandLines, AreBuiltFromTheWindowsDriveAndTheProgramFolderUnquoted) {
     EXPECT_TRUE(Shell::browserArgument(QStringLiteral("C:\\Program Files\\other.exe /x")).isNull());
 }
 
-TEST(HelpCommandLines, TheWindowsFolderIsA64CharacterTextOnDriveC) {
-    const QString winDir = startupWinDir();
-    EXPECT_EQ(winDir.size(), 64);
-    EXPECT_TRUE(winDir.startsWith(QStringLiteral("C:\\WINDOWS")));
+TEST(HelpCommandLines, TheWindowsFolderIsOnDriveC) {
+    EXPECT_TRUE(Shell::GetWindowsDirectoryA().startsWith(QStringLiteral("C:\\WINDOWS")));
 }
 
 // The real start: the default browser is whatever "xdg-open" the search path finds.
@@ -84,7 +67,7 @@ TEST_F(BrowserStart, HandsTheArgumentToXdgOpenAsOneArgument) {
     const QString log = installRecorder();
     qputenv("PATH", QFile::encodeName(bin.path()) + ":/usr/bin:/bin");
     const QString folder = QStringLiteral("/tmp/my folder; echo hacked \"q\"");
-    ASSERT_TRUE(Shell::startBrowser(Shell::manualCommandLine(startupWinDir(), folder)));
+    ASSERT_TRUE(Shell::startBrowser(Shell::manualCommandLine(Shell::GetWindowsDirectoryA(), folder)));
     QDeadlineTimer deadline(10000);
     while (!QFile::exists(log) && !deadline.hasExpired())
         QThread::msleep(20);
@@ -96,7 +79,7 @@ TEST_F(BrowserStart, HandsTheArgumentToXdgOpenAsOneArgument) {
 
 TEST_F(BrowserStart, FailsWhenNoDefaultBrowserCanBeStarted) {
     qputenv("PATH", QFile::encodeName(bin.path())); // a folder without xdg-open
-    EXPECT_FALSE(Shell::startBrowser(Shell::forumCommandLine(startupWinDir())));
+    EXPECT_FALSE(Shell::startBrowser(Shell::forumCommandLine(Shell::GetWindowsDirectoryA())));
     // A line that names no browser program cannot be started either.
     installRecorder();
     EXPECT_FALSE(Shell::startBrowser(QStringLiteral("C:\\WINDOWS\\notepad.exe readme.htm")));
@@ -108,7 +91,7 @@ protected:
     bool startSucceeds = true;
     void SetUp() override {
         CommandsFixture::SetUp();
-        Module1::winDir = startupWinDir(); // as start-up reads it
+        form->winDir = Shell::GetWindowsDirectoryA(); // as start-up reads it
         Shell::setStartHook([this](const QString& line) {
             started << line;
             return startSucceeds;
@@ -116,7 +99,6 @@ protected:
     }
     void TearDown() override {
         Shell::setStartHook({});
-        Module1::winDir.clear();
         CommandsFixture::TearDown();
     }
 };
@@ -146,7 +128,7 @@ TEST_F(HelpCommands, AFailedStartShowsTheCommandsMessageWithTheErrorIcon) {
         messages[1].text,
         QStringLiteral(
             "IE浏览器启动过程中发生未知错误，请手动启动浏览器访问http://forum.example.org/zepaclip/。"));
-    EXPECT_EQ(txtCount, 1);
+    EXPECT_EQ(history().txt().count, 1);
     EXPECT_EQ(form->txtMain->text(), QStringLiteral("kept"));
 }
 
@@ -161,6 +143,6 @@ TEST_F(HelpCommands, TheAboutBoxNamesTheProgramAndItsVersionAndChangesNothing) {
     EXPECT_TRUE(messages[0].text.contains(QStringLiteral("2.2")));
     EXPECT_EQ(messages[1].text, messages[0].text);
     EXPECT_TRUE(started.isEmpty());
-    EXPECT_EQ(txtCount, 1);
+    EXPECT_EQ(history().txt().count, 1);
     EXPECT_EQ(form->lTip->text(), QStringLiteral("就绪"));
 }

@@ -1,12 +1,15 @@
 // The two history pages: page switching, selection handling, display modes, the write-back of
 // edits, and how the picture views paint.
+#include "FakeClipboard.h"
 #include "WidgetInput.h"
+#include "history/ArchiveWriter.h"
 #include "history/ClipHistory.h"
 #include "mainwindow/HistoryList.h"
 #include "mainwindow/PictureBox.h"
 #include "mainwindow/TextBox.h"
 #include "mainwindow/frmMain.h"
 #include "settings/RunningSettings.h"
+#include "shell/FileWriter.h"
 
 #include <QClipboard>
 #include <QDataStream>
@@ -48,28 +51,30 @@ QByteArray bmpHeader(qint32 width, qint32 height, quint16 bpp) {
 class HistoryViews : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetHistories();
         ASSERT_TRUE(dir.isValid());
         savedAppFolder = appFolder;
         appFolder = dir.path();
         ASSERT_TRUE(QDir().mkpath(imageCacheFolder()));
     }
-    void TearDown() override {
-        appFolder = savedAppFolder;
-        resetHistories();
-    }
+    void TearDown() override { appFolder = savedAppFolder; }
 
-    // Writes a cache picture of one colour and lists it under its label.
-    void addPicture(const QString& label, QColor colour, QSize size = {40, 30}) {
-        ASSERT_TRUE(filled(size, colour).save(funCacheFile(label), "BMP"));
-        form.lstImg->addItem(label);
+    // Writes a cache picture of one colour and announces it as the history would: the window lists
+    // it under its label and selects it.
+    void addPicture(int number, QColor colour, QSize size = {40, 30}) {
+        ASSERT_TRUE(filled(size, colour).save(funCacheFile(funImgLabel(number)), "BMP"));
+        listPicture(number);
     }
+    void listPicture(int number) { emit history.pictureAdded(number, form.lstImg->count()); }
 
     QColor shownColour() const { return form.imgMain->picture().pixelColor(0, 0); }
 
     QTemporaryDir dir;
     QString savedAppFolder;
-    frmMain form;
+    FakeClipboard clip;
+    FileWriter files;
+    ArchiveWriter archive{files};
+    ClipHistory history{clip, archive};
+    frmMain form{history};
 };
 
 struct Marks {
@@ -101,12 +106,12 @@ TEST_F(HistoryViews, StartsOnTheTextPageInOriginalSizeMode) {
 }
 
 TEST_F(HistoryViews, SwitchingPagesKeepsSelectionsContentsAndMode) {
-    txtData[0] = QStringLiteral("first");
-    txtData[1] = QStringLiteral("second");
+    history.setText(0, QStringLiteral("first"));
+    history.setText(1, QStringLiteral("second"));
     form.lstTxt->addItem(funTxtLabel(0));
     form.lstTxt->addItem(funTxtLabel(1));
-    addPicture(funImgLabel(0), Qt::red);
-    addPicture(funImgLabel(1), Qt::blue);
+    addPicture(0, Qt::red);
+    addPicture(1, Qt::blue);
     form.lstTxt->selectPosition(1);
     form.lstImg->selectPosition(0);
     form.menuShowAll->trigger();
@@ -149,7 +154,7 @@ TEST_F(HistoryViews, SettingsMenuSetsBothPairsOfMarksThePopupOnlyItsOwn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        frmMain fresh;
+        frmMain fresh(history);
         for (const char* name : c.chosen)
             fresh.findChild<QAction*>(QString::fromLatin1(name))->trigger();
         EXPECT_EQ(marks(fresh), c.want);
@@ -161,8 +166,8 @@ TEST_F(HistoryViews, TextSelectionShowsSlotsUpTo100AndOnlyMovesTheIndexBeyond) {
     for (int p = 0; p < 102; ++p)
         form.lstTxt->addItem(funTxtLabel(p % 100));
     for (int s = 0; s < kSlotCount; ++s)
-        txtData[static_cast<size_t>(s)] = QStringLiteral("slot %1").arg(s);
-    txtData[100] = QString();
+        history.setText(s, QStringLiteral("slot %1").arg(s));
+    history.setText(100, QString());
 
     const struct {
         int position;
@@ -177,66 +182,66 @@ TEST_F(HistoryViews, TextSelectionShowsSlotsUpTo100AndOnlyMovesTheIndexBeyond) {
 
     // Typing at position 101 changes no slot.
     form.lstTxt->selectPosition(101);
-    const auto before = txtData;
+    const TextSlots before = history.texts();
     form.txtMain->moveCursor(QTextCursor::End);
     WidgetInput::type(form.txtMain, QStringLiteral("xyz"));
     EXPECT_EQ(form.txtMain->text(), QStringLiteral("xyz"));
-    EXPECT_EQ(txtData, before);
+    EXPECT_EQ(history.texts(), before);
     // At 100 the typing lands in slot 100.
     form.lstTxt->selectPosition(100);
     WidgetInput::type(form.txtMain, QStringLiteral("q"));
-    EXPECT_EQ(txtData[100], QStringLiteral("q"));
+    EXPECT_EQ(history.text(100), QStringLiteral("q"));
 }
 
 TEST_F(HistoryViews, EveryUserEditReachesTheCurrentSlotAtOnce) {
-    txtData[0] = QStringLiteral("zero");
-    txtData[1] = QStringLiteral("abc");
+    history.setText(0, QStringLiteral("zero"));
+    history.setText(1, QStringLiteral("abc"));
     form.lstTxt->addItem(funTxtLabel(0));
     form.lstTxt->addItem(funTxtLabel(1));
     form.lstTxt->selectPosition(1);
     form.txtMain->moveCursor(QTextCursor::End);
 
     WidgetInput::type(form.txtMain, QStringLiteral("d"));
-    EXPECT_EQ(txtData[1], QStringLiteral("abcd")); // no further key needed
+    EXPECT_EQ(history.text(1), QStringLiteral("abcd")); // no further key needed
     WidgetInput::key(form.txtMain, Qt::Key_Backspace);
-    EXPECT_EQ(txtData[1], QStringLiteral("abc"));
+    EXPECT_EQ(history.text(1), QStringLiteral("abc"));
 
     // Edits without a key: the context menu's paste, cut and undo.
     QGuiApplication::clipboard()->setText(QStringLiteral("XY"));
     form.txtMain->paste();
-    EXPECT_EQ(txtData[1], QStringLiteral("abcXY"));
+    EXPECT_EQ(history.text(1), QStringLiteral("abcXY"));
     form.txtMain->undo();
-    EXPECT_EQ(txtData[1], QStringLiteral("abc"));
+    EXPECT_EQ(history.text(1), QStringLiteral("abc"));
     form.txtMain->selectAll();
     form.txtMain->cut();
-    EXPECT_EQ(txtData[1], QString());
+    EXPECT_EQ(history.text(1), QString());
     form.txtMain->undo();
-    EXPECT_EQ(txtData[1], QStringLiteral("abc"));
+    EXPECT_EQ(history.text(1), QStringLiteral("abc"));
 
     // Switching entries right after typing keeps the edit, and the text put in by the selection
     // is not written anywhere.
     WidgetInput::type(form.txtMain, QStringLiteral("e"));
     form.lstTxt->selectPosition(0);
-    EXPECT_EQ(txtData[1], QStringLiteral("abce"));
-    EXPECT_EQ(txtData[0], QStringLiteral("zero"));
+    EXPECT_EQ(history.text(1), QStringLiteral("abce"));
+    EXPECT_EQ(history.text(0), QStringLiteral("zero"));
     EXPECT_EQ(form.txtMain->text(), QStringLiteral("zero"));
 
     // Text that code puts into the box is no edit.
     form.txtMain->setText(QStringLiteral("from code"));
-    EXPECT_EQ(txtData[0], QStringLiteral("zero"));
-    EXPECT_EQ(txtData[1], QStringLiteral("abce"));
+    EXPECT_EQ(history.text(0), QStringLiteral("zero"));
+    EXPECT_EQ(history.text(1), QStringLiteral("abce"));
 }
 
 TEST_F(HistoryViews, TypingBeforeAnySelectionWritesSlotZero) {
     WidgetInput::type(form.txtMain, QStringLiteral("hi"));
-    EXPECT_EQ(txtData[0], QStringLiteral("hi"));
+    EXPECT_EQ(history.text(0), QStringLiteral("hi"));
 }
 
 TEST_F(HistoryViews, PictureSelectionLoadsTheCacheFileByLabel) {
-    addPicture(funImgLabel(0), Qt::red);
-    addPicture(funImgLabel(1), Qt::blue, {10, 80});
-    addPicture(funImgLabel(2), Qt::green);
-    form.lstImg->addItem(funImgLabel(1)); // after a wrap two items share a label and a file
+    addPicture(0, Qt::red);
+    addPicture(1, Qt::blue, {10, 80});
+    addPicture(2, Qt::green);
+    listPicture(1); // after a wrap two items share a label and a file
 
     const struct {
         int position;
@@ -267,20 +272,20 @@ TEST_F(HistoryViews, MissingOrBrokenCacheFileKeepsThePreviousPicture) {
         {"16000x16000 1-bit BMP header", bmpHeader(16000, 16000, 1), false},
         {"16000x16000 8-bit BMP header", bmpHeader(16000, 16000, 8), false},
     };
-    addPicture(funImgLabel(0), Qt::red);
+    addPicture(0, Qt::red);
     int position = 1;
     for (bool stretched : {false, true}) {
         if (stretched) form.menuShowAll->trigger();
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (stretched ? " (stretched)" : ""));
             form.lstImg->selectPosition(0);
-            const QString label = funImgLabel(position++);
-            form.lstImg->addItem(label);
+            const int number = position++;
             if (!c.deleted) {
-                QFile f(funCacheFile(label));
+                QFile f(funCacheFile(funImgLabel(number)));
                 ASSERT_TRUE(f.open(QIODevice::WriteOnly));
                 f.write(c.content);
             }
+            listPicture(number);
             form.lstImg->selectPosition(form.lstImg->count() - 1);
             EXPECT_EQ(form.imgMain->picture().size(), QSize(40, 30));
             EXPECT_EQ(shownColour(), QColor(Qt::red));
@@ -291,13 +296,13 @@ TEST_F(HistoryViews, MissingOrBrokenCacheFileKeepsThePreviousPicture) {
 }
 
 TEST_F(HistoryViews, StretchViewTakesThePictureWhenSwitchedOn) {
-    addPicture(funImgLabel(0), Qt::red);
+    addPicture(0, Qt::red);
     form.lstImg->selectPosition(0);
     form.imgBak->setPicture(QImage()); // so the copy below is seen
     form.menuShowA->trigger();
     EXPECT_EQ(form.imgBak->picture(), form.imgMain->picture());
     // A capture while stretched shows stretched at once: the selection copies the picture.
-    addPicture(funImgLabel(1), Qt::blue);
+    addPicture(1, Qt::blue);
     form.lstImg->selectPosition(1);
     EXPECT_EQ(form.imgBak->picture().pixelColor(0, 0), QColor(Qt::blue));
 }

@@ -1,18 +1,20 @@
 #include "FakeClipboard.h"
+#include "history/ArchiveWriter.h"
 #include "history/ClipHistory.h"
 #include "mainwindow/HistoryList.h"
 #include "mainwindow/Lifecycle.h"
 #include "mainwindow/PictureBox.h"
 #include "mainwindow/TextBox.h"
-#include "shell/Twips.h"
 #include "mainwindow/frmMain.h"
 #include "settings/FileSys.h"
 #include "settings/RunningSettings.h"
 #include "shell/ClipboardMonitor.h"
+#include "shell/FileWriter.h"
 #include "shell/MessageBox.h"
 #include "shell/Platform.h"
 #include "shell/Skin.h"
 #include "shell/TrayIcon.h"
+#include "shell/Twips.h"
 #include "shell/WindowsFolder.h"
 
 #include <QApplication>
@@ -52,11 +54,7 @@ protected:
         writeFile(config.path() + QStringLiteral("/Zepa超级剪贴板.ini"),
                   "[Path]\ntxtPath=/srv/t\n[Option]\nAutoSave=true\n");
         Module1::appFolder = app.path();
-        Module1::resetHistories();
         Module1::autoSave = false;
-        Module1::prevWndProc = nullptr;
-        Module1::winDir.clear();
-        Shell::setClipboard(&clip);
         Shell::setMessageHook([this](const Shell::ShownMessage& m) { messages.push_back(m); });
         Lifecycle::setEndProcess([this] { ++ended; });
         Lifecycle::setFailures({});
@@ -65,10 +63,7 @@ protected:
     }
     void TearDown() override {
         Shell::setWindowProc(&form, &Shell::defaultWndProc);
-        Module1::funDelTray(&form);
-        delete Module1::fileSys;
-        Module1::fileSys = nullptr;
-        Shell::setClipboard(nullptr);
+        Module1::funDelTray(form.tray);
         Shell::setMessageHook({});
         Lifecycle::setEndProcess({});
         Lifecycle::setFailures({});
@@ -95,37 +90,36 @@ protected:
     QTemporaryDir app;
     QTemporaryDir config;
     FakeClipboard clip;
+    FileWriter files;
+    ArchiveWriter archive{files};
+    ClipHistory history{clip, archive};
     ClipboardMonitor monitor{&clip};
     std::vector<Shell::ShownMessage> messages;
     int ended = 0;
-    frmMain form;
+    frmMain form{history};
 };
 
 TEST_F(LifecycleTest, StartUpRunsEveryStepInOrderAndAcquiresEverything) {
-    Module1::txtCount = 7;
-    Module1::imgCount = 3;
+    history.setTxtCount(7);
+    history.setImgCount(3);
     form.Form_Load();
 
     EXPECT_EQ(Lifecycle::trace(), kStartup);
     EXPECT_EQ(qApp->styleSheet(), QString::fromUtf8(kSheet));
-    EXPECT_EQ(Module1::txtCount, 0);
-    EXPECT_EQ(Module1::imgCount, 0);
+    EXPECT_EQ(history.txt().count, 0);
+    EXPECT_EQ(history.img().count, 0);
     EXPECT_EQ(form.imgBak->geometry(),
               QRect(Twips::px(-50), Twips::px(-50), form.imgMain->width(), form.imgMain->height()));
     EXPECT_EQ(Module1::txtPath, QStringLiteral("/srv/t"));
     EXPECT_EQ(Module1::imgPath, app.path() + QStringLiteral("/data/image"));
     EXPECT_TRUE(Module1::autoSave);
-    ASSERT_NE(Module1::trayData.icon, nullptr);
-    EXPECT_EQ(Module1::trayData.icon->toolTip(), QStringLiteral("Zepa超级剪贴板"));
-    EXPECT_FALSE(Module1::trayData.icon->icon().isNull());
-    EXPECT_EQ(Module1::trayData.uFlags, 7u);
-    EXPECT_EQ(Module1::trayData.uCallbackMessage, 2025u);
+    ASSERT_NE(form.tray.systemIcon(), nullptr);
+    EXPECT_EQ(form.tray.systemIcon()->toolTip(), QStringLiteral("Zepa超级剪贴板"));
+    EXPECT_FALSE(form.tray.systemIcon()->icon().isNull());
     EXPECT_TRUE(monitor.joined());
-    EXPECT_NE(Module1::prevWndProc, nullptr);
-    EXPECT_EQ(Module1::winDir.size(), 64);
-    EXPECT_TRUE(Module1::winDir.startsWith(QStringLiteral("C:\\WINDOWS")));
-    EXPECT_EQ(Module1::winDir.at(10), QChar(u'\0'));
-    EXPECT_NE(Module1::fileSys, nullptr);
+    EXPECT_NE(form.prevWndProc, nullptr);
+    EXPECT_TRUE(form.winDir.startsWith(QStringLiteral("C:\\WINDOWS")));
+    EXPECT_NE(form.fileSys, nullptr);
     EXPECT_TRUE(messages.empty());
 
     // The replaced procedure takes clipboard changes from now on.
@@ -149,11 +143,10 @@ TEST_F(LifecycleTest, ShutdownRunsEveryStepInOrderAndReleasesEverything) {
     EXPECT_FALSE(QFile::exists(Module1::funCacheFile(QStringLiteral("图像00"))))
         << "the cache is emptied before the file service goes";
     EXPECT_EQ(form.lstTxt->count(), 0);
-    EXPECT_EQ(Module1::txtCount, 0);
+    EXPECT_EQ(history.txt().count, 0);
     EXPECT_EQ(form.lTip->text(), QStringLiteral("就绪"));
-    EXPECT_EQ(Module1::fileSys, nullptr);
-    EXPECT_EQ(Module1::trayData.icon, nullptr);
-    EXPECT_EQ(Module1::trayData.uFlags, 0u);
+    EXPECT_EQ(form.fileSys, nullptr);
+    EXPECT_EQ(form.tray.systemIcon(), nullptr);
     EXPECT_FALSE(monitor.joined());
     EXPECT_EQ(ended, 1);
     clipboardChange(QStringLiteral("after exit"));
@@ -179,11 +172,10 @@ TEST_F(LifecycleTest, TheCloseBoxRunsTheSameShutdown) {
 TEST_F(LifecycleTest, AFailingStepIsSkippedAndTheSequenceGoesOn) {
     for (const QString& step : kStartup) {
         SCOPED_TRACE(step.toStdString());
-        frmMain fresh;
+        frmMain fresh(history);
         messages.clear();
         Lifecycle::trace().clear();
         plant({{step, QStringLiteral("出错了")}});
-        Module1::prevWndProc = nullptr;
         fresh.Form_Load();
         EXPECT_EQ(Lifecycle::trace(), kStartup);
         const bool reports =
@@ -194,16 +186,13 @@ TEST_F(LifecycleTest, AFailingStepIsSkippedAndTheSequenceGoesOn) {
             EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
             EXPECT_EQ(messages[0].title, QStringLiteral("Zepa超级剪贴板"));
         }
-        EXPECT_EQ(Module1::fileSys == nullptr, step.endsWith(QStringLiteral("/fileSys")));
-        EXPECT_EQ(Module1::trayData.icon == nullptr, step.endsWith(QStringLiteral("/tray")));
+        EXPECT_EQ(fresh.fileSys == nullptr, step.endsWith(QStringLiteral("/fileSys")));
+        EXPECT_EQ(fresh.tray.systemIcon() == nullptr, step.endsWith(QStringLiteral("/tray")));
         Shell::setWindowProc(&fresh, &Shell::defaultWndProc);
-        Module1::funDelTray(&fresh);
-        delete Module1::fileSys;
-        Module1::fileSys = nullptr;
     }
     for (const QString& step : kShutdown) {
         SCOPED_TRACE(step.toStdString());
-        frmMain fresh;
+        frmMain fresh(history);
         Lifecycle::setFailures({});
         fresh.Form_Load();
         Lifecycle::trace().clear();
@@ -213,7 +202,6 @@ TEST_F(LifecycleTest, AFailingStepIsSkippedAndTheSequenceGoesOn) {
         EXPECT_EQ(Lifecycle::trace(), kShutdown);
         EXPECT_EQ(ended, step.endsWith(QStringLiteral("/end")) ? 0 : 1);
         Shell::setWindowProc(&fresh, &Shell::defaultWndProc);
-        Module1::funDelTray(&fresh);
     }
 }
 
@@ -249,7 +237,7 @@ TEST_F(LifecycleTest, StartUpErrorTextCarriesTheMostRecentEarlierFailure) {
         SCOPED_TRACE(c.name);
         QFile::remove(skin);
         if (!c.skinBytes.isNull()) writeFile(skin, c.skinBytes);
-        frmMain fresh;
+        frmMain fresh(history);
         messages.clear();
         plant(c.failures);
         fresh.Form_Load();
@@ -261,9 +249,6 @@ TEST_F(LifecycleTest, StartUpErrorTextCarriesTheMostRecentEarlierFailure) {
         }
         EXPECT_EQ(qApp->styleSheet(), c.skinBytes == kSheet ? QString::fromUtf8(kSheet) : QString());
         Shell::setWindowProc(&fresh, &Shell::defaultWndProc);
-        Module1::funDelTray(&fresh);
-        delete Module1::fileSys;
-        Module1::fileSys = nullptr;
         qApp->setStyleSheet(QString());
     }
 }
@@ -275,28 +260,28 @@ TEST_F(LifecycleTest, OnlyALeftClickOnTheIconBringsTheHiddenWindowBack) {
         QSystemTrayIcon::Unknown};
     form.hide();
     for (auto reason : others)
-        emit Module1::trayData.icon->activated(reason);
+        emit form.tray.systemIcon()->activated(reason);
     for (quint32 mouse : {Shell::WM_RBUTTONUP, Shell::WM_MOUSEMOVE})
         Shell::sendMessage(&form, Shell::WM_TRAYICON, 0, mouse);
     EXPECT_FALSE(form.isVisible());
 
-    emit Module1::trayData.icon->activated(QSystemTrayIcon::Trigger);
+    emit form.tray.systemIcon()->activated(QSystemTrayIcon::Trigger);
     EXPECT_TRUE(form.isVisible());
     EXPECT_FALSE(form.isMinimized());
 }
 
 TEST_F(LifecycleTest, TheTrayShowsTheWindowIconOrAPlainOneWhenThereIsNone) {
     form.Form_Load();
-    ASSERT_NE(Module1::trayData.icon, nullptr);
-    EXPECT_FALSE(Module1::trayData.icon->icon().pixmap(16, 16).isNull()) << "a blank icon cannot be clicked";
-    Module1::funDelTray(&form);
+    ASSERT_NE(form.tray.systemIcon(), nullptr);
+    EXPECT_FALSE(form.tray.systemIcon()->icon().pixmap(16, 16).isNull()) << "a blank icon cannot be clicked";
+    Module1::funDelTray(form.tray);
 
     QPixmap green(16, 16);
     green.fill(Qt::green);
     form.setWindowIcon(QIcon(green));
-    Module1::funAddTray(&form);
-    ASSERT_NE(Module1::trayData.icon, nullptr);
-    EXPECT_EQ(Module1::trayData.icon->icon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::green));
+    Module1::funAddTray(form.tray, &form);
+    ASSERT_NE(form.tray.systemIcon(), nullptr);
+    EXPECT_EQ(form.tray.systemIcon()->icon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::green));
 }
 
 TEST_F(LifecycleTest, WithoutANotificationAreaMinimisingDoesNotHide) {
@@ -306,7 +291,7 @@ TEST_F(LifecycleTest, WithoutANotificationAreaMinimisingDoesNotHide) {
     form.show();
     form.setWindowState(Qt::WindowMinimized);
     EXPECT_TRUE(form.isVisible());
-    EXPECT_FALSE(Module1::funTrayAvailable());
+    EXPECT_FALSE(form.tray.available());
 }
 
 TEST(Skin, OnlyAReadableTextStyleSheetIsApplied) {

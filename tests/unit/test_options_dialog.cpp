@@ -1,10 +1,11 @@
+#include "FakeClipboard.h"
 #include "ModalDriver.h"
 #include "dialogs/frmOptions.h"
+#include "history/ArchiveWriter.h"
 #include "history/ClipHistory.h"
-#include "mainwindow/HistoryList.h"
-#include "mainwindow/PictureBox.h"
 #include "settings/RunningSettings.h"
 #include "settings/SettingsStore.h"
+#include "shell/FileWriter.h"
 #include "shell/MessageBox.h"
 
 #include <QDir>
@@ -109,20 +110,24 @@ TEST_F(OptionsDialog, ArchiveWithChangedPictureFolderIsStoredAndAppliesAtOnce) {
     EXPECT_TRUE(again.Frame2->isEnabled());
 
     // The 100th picture archives the history into the new folder; the cache stays put.
-    Module1::resetHistories();
-    HistoryList list;
-    PictureBox box;
+    FakeClipboard clip;
+    FileWriter files;
+    ArchiveWriter archive(files);
+    ClipHistory history(clip, archive);
+    QStringList errors;
+    QObject::connect(&history, &ClipHistory::archiveFailed,
+                     [&errors](ClipHistory::Kind, const QStringList& e) { errors << e; });
     QImage picture(4, 4, QImage::Format_RGB32);
     for (int i = 0; i < Module1::kHistorySize; ++i) {
         picture.fill(QColor(i, 0, 0));
-        Module1::funAddImgPicture(list, box, picture);
+        history.addPicture(picture);
     }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     EXPECT_EQ(QDir(newFolder).entryList({QStringLiteral("*.bmp")}, QDir::Files).size(),
               Module1::kHistorySize);
     EXPECT_TRUE(QDir(appDir.filePath(QStringLiteral("data/image"))).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(Module1::imageCacheFolder(), appDir.path() + QStringLiteral("/data/image/temp/"));
-    Module1::resetHistories();
 }
 
 TEST_F(OptionsDialog, OverwriteAfterChangingAFolderStoresOnlyAutoSaveFalse) {

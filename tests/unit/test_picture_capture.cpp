@@ -33,7 +33,7 @@ TEST_F(PictureCapture, FirstPictureIsCachedListedSelectedAndShown) {
 
     EXPECT_EQ(labels(form->lstImg), QStringList{t("图像00")});
     EXPECT_EQ(form->lstImg->currentRow(), 0);
-    EXPECT_EQ(imgCount, 1);
+    EXPECT_EQ(history().img().count, 1);
     QImageReader reader(path(t("data/image/temp/图像00.bmp")));
     EXPECT_EQ(reader.format(), QByteArray("bmp"));
     const QImage file = reader.read();
@@ -78,7 +78,7 @@ TEST_F(PictureCapture, DataThatDoesNotDecodeTakesNoNumber) {
     clip.image = QImage(); // offered, but the bytes are no picture
     notice();
     EXPECT_EQ(form->lstImg->count(), 0);
-    EXPECT_EQ(imgCount, 0);
+    EXPECT_EQ(history().img().count, 0);
 
     copyImage(solid(Qt::green));
     EXPECT_EQ(labels(form->lstImg), QStringList{t("图像00")});
@@ -93,7 +93,7 @@ TEST_F(PictureCapture, UnwritableCacheStillNumbersThePicture) {
 
     copyImage(solid(Qt::red));
     EXPECT_EQ(labels(form->lstImg), QStringList{t("图像00")});
-    EXPECT_EQ(imgCount, 1);
+    EXPECT_EQ(history().img().count, 1);
     EXPECT_EQ(form->imgMain->picture().pixelColor(0, 0), QColor(Qt::red)) << "the box keeps what it got";
     EXPECT_TRUE(messages.empty());
 }
@@ -101,7 +101,7 @@ TEST_F(PictureCapture, UnwritableCacheStillNumbersThePicture) {
 TEST_F(PictureCapture, OverwriteWrapsTo00AndReplacesItsCacheFile) {
     copyShades(0, 99);
     EXPECT_EQ(form->lstImg->item(99)->text(), t("图像99"));
-    EXPECT_EQ(imgCount, 0);
+    EXPECT_EQ(history().img().count, 0);
     EXPECT_EQ(filesIn(QStringLiteral("data/image/temp")).size(), 100);
 
     copyImage(solid(Qt::black));
@@ -111,7 +111,7 @@ TEST_F(PictureCapture, OverwriteWrapsTo00AndReplacesItsCacheFile) {
     EXPECT_EQ(cached(t("图像00")).pixelColor(0, 0), QColor(Qt::black));
     EXPECT_EQ(cached(t("图像01")).pixelColor(0, 0), shade(1));
     EXPECT_EQ(form->imgMain->picture().pixelColor(0, 0), QColor(Qt::black));
-    EXPECT_EQ(imgCount, 1);
+    EXPECT_EQ(history().img().count, 1);
     EXPECT_TRUE(messages.empty());
 }
 
@@ -127,7 +127,7 @@ TEST_F(PictureCapture, AutoArchiveCopiesEveryPictureAndEmptiesTheHistory) {
         EXPECT_EQ(QImage(path(QStringLiteral("data/image/") + name)).pixelColor(0, 0), shade(n));
     }
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(imgCount, 0);
+    EXPECT_EQ(history().img().count, 0);
     EXPECT_EQ(form->lstImg->count(), 0);
     EXPECT_TRUE(form->imgMain->picture().isNull());
     EXPECT_TRUE(form->imgBak->picture().isNull());
@@ -135,7 +135,7 @@ TEST_F(PictureCapture, AutoArchiveCopiesEveryPictureAndEmptiesTheHistory) {
     copyImage(solid(Qt::black));
     EXPECT_EQ(labels(form->lstImg), QStringList{t("图像00")});
     EXPECT_EQ(cached(t("图像00")).pixelColor(0, 0), QColor(Qt::black));
-    EXPECT_EQ(imgCount, 1);
+    EXPECT_EQ(history().img().count, 1);
 }
 
 TEST_F(PictureCapture, FailedAutoArchiveIsShownAndTheHistoryWraps) {
@@ -147,12 +147,12 @@ TEST_F(PictureCapture, FailedAutoArchiveIsShownAndTheHistoryWraps) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].text.startsWith(t("系统错误!")));
     EXPECT_TRUE(messages[0].text.contains(imgPath)) << qPrintable(messages[0].text);
-    EXPECT_EQ(imgCount, 0);
+    EXPECT_EQ(history().img().count, 0);
     EXPECT_EQ(form->lstImg->count(), 100);
 
     copyImage(solid(Qt::black));
     ASSERT_EQ(form->lstImg->count(), 101);
     EXPECT_EQ(form->lstImg->item(100)->text(), t("图像00"));
     EXPECT_EQ(form->lstImg->currentRow(), 0);
-    EXPECT_EQ(imgCount, 1);
+    EXPECT_EQ(history().img().count, 1);
 }

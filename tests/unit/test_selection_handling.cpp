@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         CaptureFixture::SetUp();
         for (int i = 0; i <= 100; ++i)
-            txtData[static_cast<size_t>(i)] = QStringLiteral("slot %1").arg(i);
+            history().setText(i, QStringLiteral("slot %1").arg(i));
     }
     void fillList(int rows) {
         QStringList items;
@@ -44,7 +44,7 @@ TEST_F(TextSelection, PositionShowsItsSlotAndBecomesCurrent) {
         EXPECT_EQ(form->curTextIdx, c.current);
     }
     // Selecting the selected position again shows the slot again (a capture relies on it).
-    txtData[99] = t("changed");
+    history().setText(99, t("changed"));
     form->lstTxt->selectPosition(99);
     EXPECT_EQ(form->txtMain->text(), t("changed"));
 }
@@ -64,11 +64,11 @@ TEST_F(TextSelection, RowsBeyondSixteenBitsChangeNoSlot) {
     // Typing now writes no slot.
     form->txtMain->insertPlainText(t("typed"));
     for (int i = 0; i <= 100; ++i)
-        ASSERT_EQ(txtData[static_cast<size_t>(i)], QStringLiteral("slot %1").arg(i));
+        ASSERT_EQ(history().text(i), QStringLiteral("slot %1").arg(i));
 
     // Captures still work on the long list.
     clip.offerText(t("new"));
-    txtCount = 7;
+    history().setTxtCount(7);
     notice();
     EXPECT_EQ(form->lstTxt->count(), 65543);
     EXPECT_EQ(form->lstTxt->currentRow(), 7);
@@ -87,8 +87,10 @@ protected:
         ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
         broken.write("BM this is not a picture");
         broken.close();
-        // 图像02 has no cache file; the last item repeats a label, as after a wrap.
-        form->lstImg->addItems({t("图像00"), t("图像01"), t("图像02"), t("图像03"), t("图像00")});
+        // 图像02 has no cache file; the last item repeats a label, as after a wrap. The entries are
+        // announced as the history announces them.
+        for (int number : {0, 1, 2, 3, 0})
+            emit history().pictureAdded(number, form->lstImg->count());
     }
     QColor shown() const { return form->imgMain->picture().pixelColor(0, 0); }
     QColor stretched() const { return form->imgBak->picture().pixelColor(0, 0); }

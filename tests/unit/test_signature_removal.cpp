@@ -63,10 +63,10 @@ TEST_F(SignatureCommand, CleansTheShownTextAndItsSlotOnly) {
 
     EXPECT_EQ(asked, (QStringList{QStringLiteral("请输入要清除的文字："), QStringLiteral("清除签名")}));
     EXPECT_EQ(form->txtMain->text(), QStringLiteral("second and"));
-    EXPECT_EQ(txtData[1], QStringLiteral("second and"));
-    EXPECT_EQ(txtData[0], QStringLiteral("first -- Site"));
-    EXPECT_EQ(txtData[2], QStringLiteral("third -- site"));
-    EXPECT_EQ(txtCount, 3);
+    EXPECT_EQ(history().text(1), QStringLiteral("second and"));
+    EXPECT_EQ(history().text(0), QStringLiteral("first -- Site"));
+    EXPECT_EQ(history().text(2), QStringLiteral("third -- site"));
+    EXPECT_EQ(history().txt().count, 3);
     EXPECT_EQ(listLabels(*form->lstTxt).size(), 3);
     EXPECT_EQ(form->lTip->text(), QStringLiteral("就绪"));
     EXPECT_TRUE(messages.isEmpty());
@@ -78,7 +78,7 @@ TEST_F(SignatureCommand, WorksOnTheBoxAsShownAndStoresItEvenWithoutAMatch) {
     answer = QStringLiteral("nowhere");
     form->menuClearICP_Click();
     EXPECT_EQ(form->txtMain->text(), QStringLiteral("typed over"));
-    EXPECT_EQ(txtData[1], QStringLiteral("typed over"));
+    EXPECT_EQ(history().text(1), QStringLiteral("typed over"));
 }
 
 TEST_F(SignatureCommand, CancelOrAnEmptyAnswerChangesNothing) {
@@ -88,7 +88,7 @@ TEST_F(SignatureCommand, CancelOrAnEmptyAnswerChangesNothing) {
     form->menuClearICP_Click();
     EXPECT_EQ(asked.size(), 2);
     EXPECT_EQ(form->txtMain->text(), QStringLiteral("second -- SITE and -- site"));
-    EXPECT_EQ(txtData[1], QStringLiteral("second -- SITE and -- site"));
+    EXPECT_EQ(history().text(1), QStringLiteral("second -- SITE and -- site"));
     EXPECT_EQ(form->lTip->text(), QStringLiteral("正在从剪贴板复制数据..."));
 }
 
@@ -100,8 +100,8 @@ TEST_F(SignatureCommand, APositionWithoutASlotCleansTheBoxOnly) {
         answer = QStringLiteral(" -- SITE");
         form->menuClearICP_Click();
         EXPECT_EQ(form->txtMain->text(), QStringLiteral("third"));
-        EXPECT_EQ(txtData[2], QStringLiteral("third -- site"));
-        EXPECT_EQ(txtData[1], QStringLiteral("second -- SITE and -- site"));
-        EXPECT_EQ(txtData[100], QString());
+        EXPECT_EQ(history().text(2), QStringLiteral("third -- site"));
+        EXPECT_EQ(history().text(1), QStringLiteral("second -- SITE and -- site"));
+        EXPECT_EQ(history().text(100), QString());
     }
 }

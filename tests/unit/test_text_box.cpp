@@ -1,10 +1,13 @@
 // The text box with large texts: many lines go in a piece at a time, very long lines are shown
 // cut and read-only; what text() gives, and so what reaches a slot, stays exact.
+#include "FakeClipboard.h"
 #include "WidgetInput.h"
+#include "history/ArchiveWriter.h"
 #include "history/ClipHistory.h"
 #include "mainwindow/HistoryList.h"
 #include "mainwindow/TextBox.h"
 #include "mainwindow/frmMain.h"
+#include "shell/FileWriter.h"
 
 #include <QTextBlock>
 #include <functional>
@@ -98,8 +101,11 @@ TEST(TextBoxLargeTexts, VeryLongLinesAreShownCutAndReadOnlyWithTheTextKeptExact)
 }
 
 TEST(TextBoxLargeTexts, UserEditsReachTheSlotWithoutOtherChanges) {
-    frmMain form;
-    resetHistories();
+    FakeClipboard clip;
+    FileWriter files;
+    ArchiveWriter archive(files);
+    ClipHistory history(clip, archive);
+    frmMain form(history);
     const struct {
         const char* name;
         QString stored;
@@ -124,15 +130,14 @@ TEST(TextBoxLargeTexts, UserEditsReachTheSlotWithoutOtherChanges) {
     int position = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        txtData[static_cast<size_t>(position)] = c.stored;
+        history.setText(position, c.stored);
         form.lstTxt->addItem(funTxtLabel(position));
         form.lstTxt->selectPosition(position);
         waitLoaded(*form.txtMain);
         form.txtMain->moveCursor(QTextCursor::End);
-        EXPECT_EQ(txtData[static_cast<size_t>(position)], c.stored); // showing writes nothing
+        EXPECT_EQ(history.text(position), c.stored); // showing writes nothing
         c.edit(form.txtMain);
-        EXPECT_EQ(txtData[static_cast<size_t>(position)], c.want);
+        EXPECT_EQ(history.text(position), c.want);
         ++position;
     }
-    resetHistories();
 }

@@ -28,9 +28,9 @@ TEST_F(TextCapture, FirstTextIsListedAs00SelectedShownAndCurrent) {
     EXPECT_EQ(labels(form->lstTxt), QStringList{t("文本00")});
     EXPECT_EQ(form->lstTxt->currentRow(), 0);
     EXPECT_EQ(form->txtMain->text(), t("你好 world"));
-    EXPECT_EQ(txtData[0], t("你好 world"));
+    EXPECT_EQ(history().text(0), t("你好 world"));
     EXPECT_EQ(form->curTextIdx, 0);
-    EXPECT_EQ(txtCount, 1);
+    EXPECT_EQ(history().txt().count, 1);
 
     copyText(t("second"));
     EXPECT_EQ(labels(form->lstTxt), (QStringList{t("文本00"), t("文本01")}));
@@ -55,32 +55,31 @@ TEST_F(TextCapture, OnlyARepeatOfTheNewestTextIsDropped) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        resetHistories();
-        form->lstTxt->clear();
+        restart();
         for (const QString& text : c.copies)
             copyText(text);
-        ASSERT_EQ(txtCount, c.stored.size());
+        ASSERT_EQ(history().txt().count, c.stored.size());
         EXPECT_EQ(form->lstTxt->count(), c.stored.size());
         for (int i = 0; i < c.stored.size(); ++i)
-            EXPECT_EQ(txtData[static_cast<size_t>(i)], c.stored[i]);
+            EXPECT_EQ(history().text(i), c.stored[i]);
     }
 }
 
 TEST_F(TextCapture, AfterEmptyingTheSameTextIsTakenAgain) {
     copyText(t("A"));
     form->menuDelAllTxt_Click();
-    ASSERT_EQ(txtCount, 0);
+    ASSERT_EQ(history().txt().count, 0);
     copyText(t("A"));
     EXPECT_EQ(labels(form->lstTxt), QStringList{t("文本00")});
-    EXPECT_EQ(txtData[0], t("A"));
+    EXPECT_EQ(history().text(0), t("A"));
     EXPECT_EQ(form->txtMain->text(), t("A"));
 }
 
 TEST_F(TextCapture, OverwriteWrapsTo00AndSelectsTheFirstLabel) {
     copyNumbered(0, 99);
     EXPECT_EQ(form->lstTxt->item(99)->text(), t("文本99"));
-    EXPECT_EQ(txtData[99], numbered(99));
-    EXPECT_EQ(txtCount, 0);
+    EXPECT_EQ(history().text(99), numbered(99));
+    EXPECT_EQ(history().txt().count, 0);
     EXPECT_TRUE(filesIn(QStringLiteral("data/text")).isEmpty()) << "overwrite mode archives nothing";
 
     // Right after the wrap the count is 0, so a repeat of the newest text is taken.
@@ -88,19 +87,19 @@ TEST_F(TextCapture, OverwriteWrapsTo00AndSelectsTheFirstLabel) {
     ASSERT_EQ(form->lstTxt->count(), 101);
     EXPECT_EQ(form->lstTxt->item(100)->text(), t("文本00"));
     EXPECT_EQ(form->lstTxt->currentRow(), 0);
-    EXPECT_EQ(txtData[0], numbered(99));
+    EXPECT_EQ(history().text(0), numbered(99));
     EXPECT_EQ(form->txtMain->text(), numbered(99));
     EXPECT_EQ(form->curTextIdx, 0);
-    EXPECT_EQ(txtCount, 1);
-    EXPECT_EQ(txtData[1], numbered(1)) << "the other slots are overwritten only in turn";
+    EXPECT_EQ(history().txt().count, 1);
+    EXPECT_EQ(history().text(1), numbered(1)) << "the other slots are overwritten only in turn";
 
     // Many wraps later the next slot is still inside the slots and the list just grows.
     copyNumbered(1000, 1249);
-    EXPECT_EQ(txtCount, 51);
+    EXPECT_EQ(history().txt().count, 51);
     EXPECT_EQ(form->lstTxt->count(), 351);
     EXPECT_EQ(form->lstTxt->currentRow(), 50);
-    EXPECT_EQ(txtData[50], numbered(1249));
-    EXPECT_TRUE(txtData[100].isEmpty());
+    EXPECT_EQ(history().text(50), numbered(1249));
+    EXPECT_TRUE(history().text(100).isEmpty());
     EXPECT_TRUE(messages.empty());
 }
 
@@ -120,17 +119,17 @@ TEST_F(TextCapture, AutoArchiveWritesThePageAndEmptiesTheHistory) {
     EXPECT_TRUE(lines[102].isEmpty());
 
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(txtCount, 0);
+    EXPECT_EQ(history().txt().count, 0);
     EXPECT_EQ(form->lstTxt->count(), 0);
     EXPECT_TRUE(form->txtMain->text().isEmpty());
-    for (const QString& slot : txtData)
+    for (const QString& slot : history().texts())
         EXPECT_TRUE(slot.isEmpty()) << qPrintable(slot);
 
     // The next text starts again at 00, and the emptied history has no newest text to repeat.
     copyText(numbered(99));
     EXPECT_EQ(labels(form->lstTxt), QStringList{t("文本00")});
-    EXPECT_EQ(txtData[0], numbered(99));
-    EXPECT_EQ(txtCount, 1);
+    EXPECT_EQ(history().text(0), numbered(99));
+    EXPECT_EQ(history().txt().count, 1);
 
     // A second full history in the same second gets a page of its own.
     copyNumbered(200, 298);
@@ -148,20 +147,20 @@ TEST_F(TextCapture, FailedAutoArchiveIsShownAndTheHistoryWraps) {
     EXPECT_EQ(messages[0].title, t("Zepa超级剪贴板"));
     EXPECT_TRUE(messages[0].text.startsWith(t("系统错误!"))) << qPrintable(messages[0].text);
     EXPECT_TRUE(messages[0].text.contains(txtPath)) << qPrintable(messages[0].text);
-    EXPECT_EQ(txtCount, 0);
+    EXPECT_EQ(history().txt().count, 0);
     EXPECT_EQ(form->lstTxt->count(), 100) << "nothing was archived, so nothing is emptied";
-    EXPECT_EQ(txtData[99], numbered(99));
+    EXPECT_EQ(history().text(99), numbered(99));
 
     copyText(t("after"));
     EXPECT_EQ(form->lstTxt->count(), 101);
     EXPECT_EQ(form->lstTxt->item(100)->text(), t("文本00"));
     EXPECT_EQ(form->lstTxt->currentRow(), 0);
-    EXPECT_EQ(txtData[0], t("after"));
-    EXPECT_EQ(txtCount, 1);
+    EXPECT_EQ(history().text(0), t("after"));
+    EXPECT_EQ(history().txt().count, 1);
 
     // Every later overflow tries again and reports again; the count never leaves the slots.
     copyNumbered(300, 398);
     EXPECT_EQ(messages.size(), 2u);
-    EXPECT_EQ(txtCount, 0);
+    EXPECT_EQ(history().txt().count, 0);
     EXPECT_EQ(form->lstTxt->count(), 200);
 }

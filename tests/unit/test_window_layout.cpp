@@ -1,11 +1,15 @@
 // The main window as built: controls and their geometry, menus, toolbar, hover border, popup.
+#include "FakeClipboard.h"
 #include "WidgetInput.h"
+#include "history/ArchiveWriter.h"
+#include "history/ClipHistory.h"
 #include "mainwindow/HistoryList.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/PictureBox.h"
 #include "mainwindow/TextBox.h"
 #include "mainwindow/ToolBar.h"
 #include "mainwindow/frmMain.h"
+#include "shell/FileWriter.h"
 
 #include <QAccessible>
 #include <QGroupBox>
@@ -27,10 +31,19 @@ QAction* item(frmMain& form, const char* name) {
     return form.findChild<QAction*>(QString::fromLatin1(name));
 }
 
+// A main window as constructed, before start-up.
+class WindowLayout : public ::testing::Test {
+protected:
+    FakeClipboard clip;
+    FileWriter files;
+    ArchiveWriter archive{files};
+    ClipHistory history{clip, archive};
+    frmMain form{history};
+};
+
 } // namespace
 
-TEST(WindowLayout, ControlsSitAtTheirDesignGeometryUnderTheirParents) {
-    frmMain form;
+TEST_F(WindowLayout, ControlsSitAtTheirDesignGeometryUnderTheirParents) {
     const struct {
         const char* name;
         const char* parent;
@@ -70,8 +83,7 @@ TEST(WindowLayout, ControlsSitAtTheirDesignGeometryUnderTheirParents) {
     EXPECT_EQ(form.txtMain->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 }
 
-TEST(WindowLayout, WindowHasItsCaptionIconsAndNoMaximiseButton) {
-    frmMain form;
+TEST_F(WindowLayout, WindowHasItsCaptionIconsAndNoMaximiseButton) {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Zepa剪贴板2.2版"));
     EXPECT_TRUE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -88,8 +100,7 @@ TEST(WindowLayout, WindowHasItsCaptionIconsAndNoMaximiseButton) {
     }
 }
 
-TEST(WindowLayout, ResizingMovesNothing) {
-    frmMain form;
+TEST_F(WindowLayout, ResizingMovesNothing) {
     form.show();
     QApplication::processEvents();
     const QRect frame = form.fmTxt->geometry();
@@ -107,8 +118,7 @@ TEST(WindowLayout, ResizingMovesNothing) {
     EXPECT_FALSE(form.windowState() & Qt::WindowMaximized);
 }
 
-TEST(WindowLayout, MenusHoldTheirItemsInOrderWithCaptionsShortcutsAndMarks) {
-    frmMain form;
+TEST_F(WindowLayout, MenusHoldTheirItemsInOrderWithCaptionsShortcutsAndMarks) {
     struct Item {
         const char* name;
         const char* caption; // nullptr: a separator
@@ -191,8 +201,7 @@ TEST(WindowLayout, MenusHoldTheirItemsInOrderWithCaptionsShortcutsAndMarks) {
     }
 }
 
-TEST(WindowLayout, EveryControlAndToolbarIconHasAnAccessibleName) {
-    frmMain form;
+TEST_F(WindowLayout, EveryControlAndToolbarIconHasAnAccessibleName) {
     QList<QWidget*> widgets = {form.picToolBar, form.fmTxt,   form.lstTxt, form.txtMain, form.fmImg,
                                form.lstImg,     form.imgMain, form.imgBak, form.lTip};
     for (ToolIcon* icon : form.imgTool)
@@ -209,8 +218,7 @@ TEST(WindowLayout, EveryControlAndToolbarIconHasAnAccessibleName) {
     EXPECT_EQ(form.imgTool[8]->toolTip(), QStringLiteral("关于"));
 }
 
-TEST(WindowLayout, TextBoxHasTheFocusAtStartAndTabMovesToTheTextList) {
-    frmMain form;
+TEST_F(WindowLayout, TextBoxHasTheFocusAtStartAndTabMovesToTheTextList) {
     form.show();
     form.activateWindow();
     ASSERT_TRUE(WidgetInput::waitActive(&form));
@@ -221,8 +229,7 @@ TEST(WindowLayout, TextBoxHasTheFocusAtStartAndTabMovesToTheTextList) {
     EXPECT_EQ(QApplication::focusWidget(), form.lstTxt);
 }
 
-TEST(WindowLayout, HoverBorderFollowsTheMouseOverTheToolbar) {
-    frmMain form;
+TEST_F(WindowLayout, HoverBorderFollowsTheMouseOverTheToolbar) {
     // Each step: where the mouse moves (an icon index, or -1 for the toolbar's background), then
     // which icons carry a border and what lastToolIdx is.
     const struct {
@@ -252,8 +259,7 @@ TEST(WindowLayout, HoverBorderFollowsTheMouseOverTheToolbar) {
     EXPECT_TRUE(form.imgTool[7]->hasBorder());
 }
 
-TEST(WindowLayout, ToolbarLeftClickRunsItsMenuHandlerOtherButtonsDoNothing) {
-    frmMain form;
+TEST_F(WindowLayout, ToolbarLeftClickRunsItsMenuHandlerOtherButtonsDoNothing) {
     WidgetInput::click(form.imgTool[3], Qt::RightButton);
     WidgetInput::click(form.imgTool[3], Qt::MiddleButton);
     EXPECT_TRUE(form.menuVTxt->isChecked());
@@ -274,8 +280,7 @@ TEST(WindowLayout, ToolbarLeftClickRunsItsMenuHandlerOtherButtonsDoNothing) {
     EXPECT_TRUE(form.menuVTxt->isChecked());
 }
 
-TEST(WindowLayout, PopupOpensOnceOnARightPressOverEitherPictureView) {
-    frmMain form;
+TEST_F(WindowLayout, PopupOpensOnceOnARightPressOverEitherPictureView) {
     form.show();
     form.menuVImg_Click();
     QApplication::processEvents();
