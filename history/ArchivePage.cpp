@@ -71,7 +71,8 @@ bool write(const std::array<QString, 101>& texts, const QList<int>& order,
             // A surrogate pair stays in one piece, or it would encode as two '?'.
             if (end < text.size() && text.at(end - 1).isHighSurrogate()) ++end;
             const QChar before = at == 0 ? QChar() : text.at(at - 1);
-            if (!sink(toGb18030(toCrLf(QStringView(text).mid(at, end - at).toString(), before)))) return false;
+            if (!sink(toGb18030(toCrLf(QStringView(text).mid(at, end - at).toString(), before))))
+                return false;
             at = end;
         }
         if (!sink(QByteArrayLiteral("<br><br>") + crlf)) return false;

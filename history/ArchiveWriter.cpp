@@ -99,8 +99,8 @@ QStringList ArchiveWriter::savePictures(const QList<ArchivedPicture>& pictures, 
             return files_.fill(target, picture.file, reason);
         };
         QString path;
-        if (writeNew(dir, funTimeStamp() + QString::number(picture.number), QStringLiteral(".bmp"), fill, &path,
-                     &error)) {
+        if (writeNew(dir, funTimeStamp() + QString::number(picture.number), QStringLiteral(".bmp"), fill,
+                     &path, &error)) {
             if (done) *done << static_cast<int>(i);
             continue;
         }

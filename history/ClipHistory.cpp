@@ -9,8 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
-#include <cstdio>
 #include <QPainter>
+#include <cstdio>
 
 using namespace Module1;
 
@@ -87,8 +87,9 @@ void ClipHistory::addPicture(const QImage& picture) {
         entry.image = shown_;
         if (!cacheFailing_) {
             cacheFailing_ = true;
-            emit cacheFailed(QStringLiteral("图片无法写入缓存文件夹“%1”：%2\n图片暂存在内存中，可以照常显示和保存。")
-                                 .arg(QDir::toNativeSeparators(imageCacheFolder()), error));
+            emit cacheFailed(
+                QStringLiteral("图片无法写入缓存文件夹“%1”：%2\n图片暂存在内存中，可以照常显示和保存。")
+                    .arg(QDir::toNativeSeparators(imageCacheFolder()), error));
         }
     }
     ++img_.count;
@@ -208,7 +209,8 @@ void ClipHistory::savePicturesLater(const QList<int>& numbers, const QString& fo
     QList<ArchivedPicture> pictures;
     for (int number : numbers)
         pictures << source(number);
-    outbox_.copyPictures(pictures, folder, [done](const QList<int>&, const QStringList& errors) { done(errors); });
+    outbox_.copyPictures(pictures, folder,
+                         [done](const QList<int>&, const QStringList& errors) { done(errors); });
 }
 
 void ClipHistory::saveAllPictures(const QString& folder, std::function<void(bool, QStringList)> done) {

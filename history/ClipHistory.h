@@ -69,7 +69,8 @@ public:
     QString saveTexts(const QList<int>& order, const QString& folder);
     QStringList savePictures(const QList<int>& numbers, const QString& folder);
     // The same for pictures, copied off the UI thread; `done` gets the failures afterwards.
-    void savePicturesLater(const QList<int>& numbers, const QString& folder, std::function<void(QStringList)> done);
+    void savePicturesLater(const QList<int>& numbers, const QString& folder,
+                           std::function<void(QStringList)> done);
     // Copies every picture of the history not archived yet, off the UI thread, and those captured
     // meanwhile too. `done` then says whether the whole history is archived (saved), or what
     // failed. Neither saved nor a failure: the history was emptied meanwhile, nothing to do.

@@ -151,8 +151,9 @@ std::unique_ptr<FileTarget> FileWriter::open(const QString& path, Mode mode, QSt
         }
         struct stat opened {};
         struct stat named {};
-        if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &opened) != 0 || ::lstat(temp.constData(), &named) != 0 ||
-            opened.st_ino != named.st_ino || opened.st_dev != named.st_dev) {
+        if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &opened) != 0 ||
+            ::lstat(temp.constData(), &named) != 0 || opened.st_ino != named.st_ino ||
+            opened.st_dev != named.st_dev) {
             ::close(fd);
             fd = -1;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FailingFileWriter.h"
 #include "FakeClipboard.h"
 
 #include "history/ArchiveWriter.h"
@@ -41,6 +42,7 @@ protected:
     }
 
     void TearDown() override {
+        settle();
         if (form) Shell::setWindowProc(form.get(), &Shell::defaultWndProc);
         form.reset();
         model.reset();
@@ -58,6 +60,10 @@ protected:
         Shell::setWindowProc(form.get(), &Module1::funWndProc);
     }
     ClipHistory& history() { return *model; }
+    // Archives are written off the UI thread: waits until those started so far are done.
+    void settle() {
+        if (model) model->outbox().waitForDone();
+    }
 
     // One clipboard change as the platform announces it.
     qintptr notice() { return Shell::sendMessage(form.get(), Shell::WM_DRAWCLIPBOARD, 0, 0); }
@@ -94,7 +100,7 @@ protected:
 
     QTemporaryDir tmp;
     FakeClipboard clip;
-    FileWriter files;
+    FailingFileWriter files; // writes through; a test makes its device fail
     ArchiveWriter archive{files};
     std::unique_ptr<ClipHistory> model;
     std::unique_ptr<frmMain> form;

@@ -53,6 +53,7 @@ protected:
     }
 
     void TearDown() override {
+        settle();
         Shell::setWindowProc(form.get(), form->prevWndProc);
         Module1::ChangeClipboardChain(form.get(), form->nextViewer);
         form.reset();
@@ -64,8 +65,12 @@ protected:
 
     ClipHistory& history() { return *model; }
 
-    // Lets the monitor deliver what the clipboard double announced.
-    static void settle() { QCoreApplication::processEvents(); }
+    // Lets the monitor deliver what the clipboard double announced, and the archive writes that
+    // run off the UI thread finish.
+    void settle() {
+        QCoreApplication::processEvents();
+        if (model) model->outbox().waitForDone();
+    }
 
     // Another program copies a text / a picture.
     void copyText(const QString& text) {

@@ -1,5 +1,8 @@
 #include "CaptureFixture.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QImageReader>
@@ -92,10 +95,16 @@ TEST_F(PictureCapture, UnwritableCacheStillNumbersThePicture) {
     block.close();
 
     copyImage(solid(Qt::red));
-    EXPECT_EQ(labels(form->lstImg), QStringList{t("图像00")});
-    EXPECT_EQ(history().img().count, 1);
-    EXPECT_EQ(form->imgMain->picture().pixelColor(0, 0), QColor(Qt::red)) << "the box keeps what it got";
-    EXPECT_TRUE(messages.empty());
+    copyImage(solid(Qt::blue));
+    EXPECT_EQ(labels(form->lstImg), (QStringList{t("图像00"), t("图像01")}));
+    EXPECT_EQ(history().img().count, 2);
+    // The pictures stay in memory: each row still shows its own.
+    form->lstImg->setCurrentRow(0);
+    EXPECT_EQ(form->imgMain->picture().pixelColor(0, 0), QColor(Qt::red));
+    // Told once for the streak, with the system's reason.
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.contains(QString::fromLocal8Bit(std::strerror(ENOTDIR))))
+        << qPrintable(messages[0].text);
 }
 
 TEST_F(PictureCapture, OverwriteWrapsTo00AndReplacesItsCacheFile) {
@@ -118,6 +127,7 @@ TEST_F(PictureCapture, OverwriteWrapsTo00AndReplacesItsCacheFile) {
 TEST_F(PictureCapture, AutoArchiveCopiesEveryPictureAndEmptiesTheHistory) {
     autoSave = true;
     copyShades(0, 99);
+    settle();
 
     const QStringList archived = filesIn(QStringLiteral("data/image"));
     ASSERT_EQ(archived.size(), 100);
@@ -138,21 +148,25 @@ TEST_F(PictureCapture, AutoArchiveCopiesEveryPictureAndEmptiesTheHistory) {
     EXPECT_EQ(history().img().count, 1);
 }
 
-TEST_F(PictureCapture, FailedAutoArchiveIsShownAndTheHistoryWraps) {
+TEST_F(PictureCapture, FailedAutoArchiveIsShownOnceAndThePicturesAreHeld) {
     autoSave = true;
     imgPath = blockedFolder();
     copyShades(0, 99);
+    settle();
 
     // A folder that cannot be made is reported once, naming it, not once per picture.
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].text.startsWith(t("系统错误!")));
     EXPECT_TRUE(messages[0].text.contains(imgPath)) << qPrintable(messages[0].text);
     EXPECT_EQ(history().img().count, 0);
-    EXPECT_EQ(form->lstImg->count(), 100);
+    EXPECT_EQ(form->lstImg->count(), 0);
+    EXPECT_EQ(history().outbox().heldPictures(), 100);
 
+    // The next picture takes 00 without touching the held ones.
     copyImage(solid(Qt::black));
-    ASSERT_EQ(form->lstImg->count(), 101);
-    EXPECT_EQ(form->lstImg->item(100)->text(), t("图像00"));
-    EXPECT_EQ(form->lstImg->currentRow(), 0);
-    EXPECT_EQ(history().img().count, 1);
+    settle();
+    EXPECT_EQ(labels(form->lstImg), QStringList{t("图像00")});
+    EXPECT_EQ(cached(t("图像00")).pixelColor(0, 0), QColor(Qt::black));
+    EXPECT_EQ(history().outbox().heldPictures(), 100);
+    EXPECT_EQ(messages.size(), 1u);
 }

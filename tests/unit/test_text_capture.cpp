@@ -108,6 +108,7 @@ TEST_F(TextCapture, AutoArchiveWritesThePageAndEmptiesTheHistory) {
     copyNumbered(0, 98);
     EXPECT_TRUE(filesIn(QStringLiteral("data/text")).isEmpty()) << "99 texts do not fill the history";
     copyText(numbered(99));
+    settle();
 
     ASSERT_EQ(filesIn(QStringLiteral("data/text")), QStringList{fixedStamp() + QStringLiteral(".htm")});
     QFile page(path(QStringLiteral("data/text/") + fixedStamp() + QStringLiteral(".htm")));
@@ -137,30 +138,31 @@ TEST_F(TextCapture, AutoArchiveWritesThePageAndEmptiesTheHistory) {
               (QStringList{fixedStamp() + QStringLiteral("-2.htm"), fixedStamp() + QStringLiteral(".htm")}));
 }
 
-TEST_F(TextCapture, FailedAutoArchiveIsShownAndTheHistoryWraps) {
+TEST_F(TextCapture, FailedAutoArchiveIsShownOnceAndTheTextsAreHeld) {
     autoSave = true;
     txtPath = blockedFolder();
     copyNumbered(0, 99);
+    settle();
 
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
     EXPECT_EQ(messages[0].title, t("Zepa超级剪贴板"));
     EXPECT_TRUE(messages[0].text.startsWith(t("系统错误!"))) << qPrintable(messages[0].text);
     EXPECT_TRUE(messages[0].text.contains(txtPath)) << qPrintable(messages[0].text);
+    // The history starts again at 00; its hundred texts wait for the folder, none overwritten.
     EXPECT_EQ(history().txt().count, 0);
-    EXPECT_EQ(form->lstTxt->count(), 100) << "nothing was archived, so nothing is emptied";
-    EXPECT_EQ(history().text(99), numbered(99));
+    EXPECT_EQ(form->lstTxt->count(), 0);
+    EXPECT_EQ(history().outbox().heldTexts(), 100);
 
     copyText(t("after"));
-    EXPECT_EQ(form->lstTxt->count(), 101);
-    EXPECT_EQ(form->lstTxt->item(100)->text(), t("文本00"));
-    EXPECT_EQ(form->lstTxt->currentRow(), 0);
+    settle();
+    EXPECT_EQ(labels(form->lstTxt), QStringList{t("文本00")});
     EXPECT_EQ(history().text(0), t("after"));
-    EXPECT_EQ(history().txt().count, 1);
 
-    // Every later overflow tries again and reports again; the count never leaves the slots.
+    // Every capture tries again; the streak is reported once, whatever overflows meanwhile.
     copyNumbered(300, 398);
-    EXPECT_EQ(messages.size(), 2u);
+    settle();
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(history().outbox().heldTexts(), 200);
     EXPECT_EQ(history().txt().count, 0);
-    EXPECT_EQ(form->lstTxt->count(), 200);
 }
