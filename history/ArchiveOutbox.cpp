@@ -71,8 +71,11 @@ void ArchiveOutbox::deliver() {
 }
 
 void ArchiveOutbox::waitForDone() {
-    pool_.waitForDone();
-    deliver();
+    // A result may start another write (a save-all that follows new captures): wait for that too.
+    do {
+        pool_.waitForDone();
+        deliver();
+    } while (runs_ > 0);
 }
 
 void ArchiveOutbox::flush(const QString& txtFolder, const QString& imgFolder) {

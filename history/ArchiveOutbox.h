@@ -38,7 +38,7 @@ public:
     int heldTexts() const;
     int heldPictures() const;
 
-    // Blocks until every write started so far is over and its result applied.
+    // Blocks until every write started so far, and any its result starts, is over and applied.
     void waitForDone();
     // Exit: one more try for what is held, then waits; what still could not be written goes.
     void finish(const QString& txtFolder, const QString& imgFolder);

@@ -68,7 +68,8 @@ private:
             }
         }
         bool commit() override {
-            if (owner_.beforeCommit) owner_.beforeCommit(path_);
+            // A copy: the hook may clear itself.
+            if (const auto hook = owner_.beforeCommit) hook(path_);
             if (owner_.failCommit) return fail(reason(EIO));
             ++owner_.commits;
             return real_->commit() || fail(real_->errorString());

@@ -134,6 +134,7 @@ TEST_F(TextCapture, AutoArchiveWritesThePageAndEmptiesTheHistory) {
 
     // A second full history in the same second gets a page of its own.
     copyNumbered(200, 298);
+    settle();
     EXPECT_EQ(filesIn(QStringLiteral("data/text")),
               (QStringList{fixedStamp() + QStringLiteral("-2.htm"), fixedStamp() + QStringLiteral(".htm")}));
 }
