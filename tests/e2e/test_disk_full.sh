@@ -10,7 +10,7 @@ dd if=/dev/zero of="$APP/data/text/filler" bs=4k 2>/dev/null || true
 
 printf '[Option]\nAutoSave=True\n' >"$INI"
 zepa_start
-boxes() { xdotool search --name '^Zepa超级剪贴板$' 2>/dev/null | wc -l; }
+boxes() { xdotool search --onlyvisible --name '^Zepa超级剪贴板$' 2>/dev/null | wc -l; }
 
 copy_texts "full-" 0 99
 wait_for 20 test "$(boxes)" -ge 1 || fail "the failed archive was not reported"
@@ -19,8 +19,10 @@ copy_texts "more-" 0 4
 zepa_barrier
 [ "$(boxes)" -eq 1 ] || fail "expected one message box, found $(boxes)"
 [ -z "$(ls "$APP/data/text" | grep -v '^filler$')" ] || fail "something was written to the full disk: $(ls -A "$APP/data/text")"
-xdotool key --window "$(xdotool search --name '^Zepa超级剪贴板$' | head -n 1)" Return
-wait_for 10 test "$(boxes)" -eq 0 || xdotool search --name '^Zepa超级剪贴板$' | while read -r w; do xdotool windowclose "$w"; done
+box=$(xdotool search --onlyvisible --name '^Zepa超级剪贴板$' | head -n 1)
+xdotool windowactivate --sync "$box" 2>/dev/null || true
+xdotool key --clearmodifiers Return
+wait_for 10 test "$(boxes)" -eq 0 || fail "the message box did not close"
 
 rm "$APP/data/text/filler"
 clip_text "room again"

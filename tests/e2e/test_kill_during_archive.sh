@@ -3,12 +3,15 @@
 source "$(dirname "$0")/lib.sh"
 
 zepa_start
-# Four big pictures, distinct, 5000x4000: 60 MB each in the cache, copied one after the other.
+# Four big pictures, distinct true-colour gradients, 5000x4000: 60 MB each in the cache, copied
+# one after the other.
+cached_at_least() { [ "$(cache_files)" -ge "$1" ]; }
+n=0
 for c in red green blue yellow; do
-  convert -size 5000x4000 "xc:$c" "$ZEPA_TMP/$c.png"
+  convert -size 5000x4000 "gradient:$c-white" -depth 8 "$ZEPA_TMP/$c.png"
+  n=$((n + 1))
   clip_file image/png "$ZEPA_TMP/$c.png"
-  n=$(($(cache_files) + 1))
-  wait_for 60 test "$(cache_files)" -ge "$n" || fail "the $c picture was not cached"
+  wait_for 60 cached_at_least "$n" || fail "the $c picture was not cached"
 done
 # Cache files are written whole, then named: wait until the last one is complete.
 wait_for 60 bash -c "! ls -A '$APP/data/image/temp' | grep -q '^\.zepaclip-'"
@@ -24,11 +27,14 @@ kill -9 "$ZEPA_PID"
 wait "$ZEPA_PID" 2>/dev/null || true
 ZEPA_PID=""
 
-full=$(stat -c %s "$APP/data/image/temp/图像00.bmp")
+# Every archive name holds the whole copy of its cache file (14-digit stamp, then the number).
 for copy in "$APP"/data/image/*.bmp; do
   [ -e "$copy" ] || continue
-  [ "$(stat -c %s "$copy")" -eq "$full" ] || fail "a partial file carries an archive name: $copy"
-  identify "$copy" >/dev/null 2>&1 || fail "$copy is no whole picture"
+  name=$(basename "$copy" .bmp)
+  number=${name:14}
+  number=${number%%-*}
+  cmp -s "$copy" "$APP/data/image/temp/图像$(printf '%02d' "$number").bmp" ||
+    fail "a partial file carries an archive name: $copy"
 done
 temporary || fail "the killed copy left no temporary (it was killed too late to test this)"
 
