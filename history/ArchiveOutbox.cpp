@@ -131,7 +131,10 @@ void ArchiveOutbox::copyPictures(const QList<ArchivedPicture>& pictures, const Q
     start([this, pictures, folder, done = std::move(done)]() -> std::function<void()> {
         QList<int> written;
         const QStringList errors = writer_.savePictures(pictures, folder, &written);
-        return [done, written, errors] { done(written, errors); };
+        return [this, done, written, errors] {
+            // At exit nobody waits for the answer any more.
+            if (!finishing_) done(written, errors);
+        };
     });
 }
 
@@ -151,6 +154,7 @@ void ArchiveOutbox::streak(Kind kind, bool tried, const QStringList& errors) {
 void ArchiveOutbox::finish(const QString& txtFolder, const QString& imgFolder) {
     // The program is ending: no box for what fails now.
     const QSignalBlocker quiet(this);
+    finishing_ = true;
     waitForDone();
     flush(txtFolder, imgFolder);
     waitForDone();

@@ -77,4 +77,5 @@ private:
     QList<TextBatch> texts_;
     QList<PictureBatch> pictures_;
     bool failing_[2] = {false, false};
+    bool finishing_ = false;
 };

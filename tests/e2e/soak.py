@@ -42,6 +42,14 @@ while True:
         cmd("text " + text)
         texts.append(text)
     n += 1
+# The last offer stays until the program has read it: quitting earlier would take it away.
+deadline = time.monotonic() + 30
+while time.monotonic() < deadline:
+    stats = dict(f.split("=", 1) for f in cmd("stats").split()[1:])
+    if stats["last_done_gen"] == stats["gen"]:
+        break
+    time.sleep(0.05)
+print("soak: offered %d texts and %d pictures; owner stats: %s" % (len(texts), len(colours), cmd("stats")))
 cmd("quit")
 owner.wait(timeout=10)
 with open(os.path.join(pictures, "texts.txt"), "w") as f:

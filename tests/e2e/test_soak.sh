@@ -34,8 +34,13 @@ for name in sorted(os.listdir(folder)):
         continue
     data = open(os.path.join(folder, name), "rb").read(64 * 1024)
     offset, = struct.unpack_from("<I", data, 10)
+    header, = struct.unpack_from("<I", data, 14)
     bpp, = struct.unpack_from("<H", data, 28)
-    b, g, r = data[offset], data[offset + 1], data[offset + 2]
+    if bpp <= 8:  # one colour: a palette index, the first pixel in the high bits
+        index = data[offset] >> (8 - bpp)
+        b, g, r = data[14 + header + 4 * index:14 + header + 4 * index + 3]
+    else:
+        b, g, r = data[offset], data[offset + 1], data[offset + 2]
     found.append("#%02x%02x%02x" % (r, g, b))
 missing = sorted(set(offered) - set(found))
 twice = sorted({c for c in found if found.count(c) > 1})
