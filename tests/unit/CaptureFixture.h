@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FailingFileWriter.h"
+#include "FailingDisk.h"
 #include "FakeClipboard.h"
 
 #include "history/ArchiveWriter.h"
@@ -100,7 +100,7 @@ protected:
 
     QTemporaryDir tmp;
     FakeClipboard clip;
-    FailingFileWriter files; // writes through; a test makes its device fail
+    FailingDisk files; // writes through; a test makes its device fail
     ArchiveWriter archive{files};
     std::unique_ptr<ClipHistory> model;
     std::unique_ptr<frmMain> form;

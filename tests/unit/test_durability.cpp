@@ -27,7 +27,7 @@ QByteArray readAll(const QString& file) {
 QColor shade(int n) {
     return QColor(n, 255 - n, 40);
 }
-const QString kNoSpace = FailingFileWriter::reason(ENOSPC);
+const QString kNoSpace = FailingDisk::reason(ENOSPC);
 bool waitUntil(const std::function<bool()>& condition) {
     const QDeadlineTimer deadline(5000);
     while (!condition()) {
@@ -220,9 +220,9 @@ TEST_F(Durability, APageWhoseCommitFailsLeavesNoFileAndKeepsTheTexts) {
         std::function<void()> fail;
         QString reason;
     } cases[] = {
-        {"commit", [this] { files.failCommit = true; }, FailingFileWriter::reason(EIO)},
+        {"commit", [this] { files.failCommit = true; }, FailingDisk::reason(EIO)},
         {"full", [this] { files.room = 100; }, kNoSpace},
-        {"folder", [this] { files.failFolders = true; }, FailingFileWriter::reason(EACCES)},
+        {"folder", [this] { files.failFolders = true; }, FailingDisk::reason(EACCES)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

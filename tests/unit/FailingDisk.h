@@ -9,11 +9,12 @@
 #include <cstring>
 #include <functional>
 
-// A writer whose device fails on purpose, for the paths under `folder` (all paths when empty): a
-// disk that is full after `room` more bytes (ENOSPC), a commit that fails (EIO), folders that
-// cannot be made, and a hook that runs just before a file is put in place (where another copy of
-// the program may take its name). `gate` closed holds every write until it opens (a slow disk).
-class FailingFileWriter : public FileWriter {
+// A disk that fails on purpose, for the paths under `folder` (all paths when empty). Unlike a
+// per-file fault, `room` is one budget of bytes for every file on the disk, shared by threads: a
+// disk that is full after that many more bytes (ENOSPC). Also: a commit that fails (EIO), folders
+// that cannot be made, a hook just before a file is put in place (where another copy of the
+// program may take its name), and a gate that holds every write while closed (a slow disk).
+class FailingDisk : public FileWriter {
 public:
     QString folder;
     std::atomic<qint64> room{-1}; // -1: no limit
@@ -53,7 +54,7 @@ public:
 private:
     class Target : public FileTarget {
     public:
-        Target(FailingFileWriter& owner, std::unique_ptr<FileTarget> real, QString path)
+        Target(FailingDisk& owner, std::unique_ptr<FileTarget> real, QString path)
             : owner_(owner), real_(std::move(real)), path_(std::move(path)) {}
         bool write(const char* data, qint64 size) override {
             owner_.pass();
@@ -86,7 +87,7 @@ private:
             error_ = error;
             return false;
         }
-        FailingFileWriter& owner_;
+        FailingDisk& owner_;
         std::unique_ptr<FileTarget> real_;
         QString path_;
         QString error_;
