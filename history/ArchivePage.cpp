@@ -1,5 +1,6 @@
 #include "history/ArchivePage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
@@ -41,26 +42,50 @@ QByteArray toGb18030(const QString& text) {
     return out;
 }
 
-QString toCrLf(const QString& text) {
+QString toCrLf(const QString& text, QChar before) {
     QString out;
     out.reserve(text.size() + text.size() / 16);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (c == QLatin1Char('\n') && (i == 0 || text.at(i - 1) != QLatin1Char('\r')))
-            out += QLatin1Char('\r');
+        const QChar previous = i == 0 ? before : text.at(i - 1);
+        if (c == QLatin1Char('\n') && previous != QLatin1Char('\r')) out += QLatin1Char('\r');
         out += c;
     }
     return out;
 }
 
-QByteArray build(const std::array<QString, 101>& texts, const QList<int>& order) {
+namespace {
+// Characters encoded at a time: a few megabytes of buffers, whatever the text's size.
+constexpr qsizetype kPiece = 1 << 20;
+} // namespace
+
+bool write(const std::array<QString, 101>& texts, const QList<int>& order,
+           const std::function<bool(const QByteArray&)>& sink) {
     static const QByteArray crlf("\r\n");
-    QByteArray page = toGb18030(QString::fromUtf8(kHeader)) + crlf;
+    if (!sink(toGb18030(QString::fromUtf8(kHeader)) + crlf)) return false;
     for (int index : order) {
         if (index < 0 || index >= static_cast<int>(texts.size())) continue;
-        page += toGb18030(toCrLf(texts[static_cast<size_t>(index)])) + "<br><br>" + crlf;
+        const QString& text = texts[static_cast<size_t>(index)];
+        for (qsizetype at = 0; at < text.size();) {
+            qsizetype end = std::min(text.size(), at + kPiece);
+            // A surrogate pair stays in one piece, or it would encode as two '?'.
+            if (end < text.size() && text.at(end - 1).isHighSurrogate()) ++end;
+            const QChar before = at == 0 ? QChar() : text.at(at - 1);
+            if (!sink(toGb18030(toCrLf(QStringView(text).mid(at, end - at).toString(), before))))
+                return false;
+            at = end;
+        }
+        if (!sink(QByteArrayLiteral("<br><br>") + crlf)) return false;
     }
-    page += kFooter + crlf;
+    return sink(kFooter + crlf);
+}
+
+QByteArray build(const std::array<QString, 101>& texts, const QList<int>& order) {
+    QByteArray page;
+    write(texts, order, [&page](const QByteArray& piece) {
+        page += piece;
+        return true;
+    });
     return page;
 }
 

@@ -6,9 +6,11 @@
 #include "shell/FileWriter.h"
 #include "shell/Platform.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
+#include <cstdio>
 
 using namespace Module1;
 
@@ -20,7 +22,11 @@ constexpr char kSecretHint[] = "secret";
 } // namespace
 
 ClipHistory::ClipHistory(ClipboardPort& clipboard, ArchiveWriter& archive, QObject* parent)
-    : QObject(parent), clipboard_(clipboard), archive_(archive) {}
+    : QObject(parent), clipboard_(clipboard), archive_(archive), outbox_(archive) {
+    connect(&outbox_, &ArchiveOutbox::failed, this, [this](ArchiveOutbox::Kind kind, const QString& message) {
+        emit archiveFailed(kind == ArchiveOutbox::Kind::Texts ? Kind::Texts : Kind::Pictures, {message});
+    });
+}
 
 void ClipHistory::setMonitoring(bool on) {
     monitoring_ = on;
@@ -49,6 +55,7 @@ void ClipHistory::addText(const QString& text) {
     const int number = txt_.count++;
     emit textAdded(number, txt_.positions++);
     overflow(Kind::Texts, txt_);
+    flushOutbox();
 }
 
 QImage ClipHistory::flatten(const QImage& picture) {
@@ -61,21 +68,94 @@ QImage ClipHistory::flatten(const QImage& picture) {
     return flat;
 }
 
+bool ClipHistory::cache(int number, const QImage& picture, QString* error) {
+    FileWriter& files = archive_.files();
+    const QString file = funCacheFile(funImgLabel(number));
+    if (files.makeFolder(imageCacheFolder(), error) &&
+        files.writeImage(file, picture, FileWriter::Mode::Replace, error)) {
+        cacheWritten_ << number;
+        return true;
+    }
+    // Never leave an older picture under this label.
+    QFile::remove(file);
+    return false;
+}
+
 void ClipHistory::addPicture(const QImage& picture) {
-    if (img_.count < 0 || img_.count > kHistorySize) img_.count = 0;
+    if (img_.count < 0 || img_.count >= kHistorySize) img_.count = 0;
     const int number = img_.count;
     shown_ = flatten(picture);
     shownNumber_ = number;
     pictureSizes_[static_cast<size_t>(number)] = picture.size();
-    const QString file = funCacheFile(funImgLabel(number));
-    FileWriter& files = archive_.files();
-    // Never leave an older picture under this label: a failed write removes it.
-    if (!files.makeFolder(imageCacheFolder(), nullptr) ||
-        !files.writeImage(file, shown_, FileWriter::Mode::Replace, nullptr))
-        QFile::remove(file);
+    Picture& entry = pictures_[static_cast<size_t>(number)];
+    entry = Picture{nextPictureId_++, QImage(), false, false};
+    QString error;
+    if (cache(number, shown_, &error)) {
+        entry.cached = true;
+        cacheFailing_ = false;
+        retryCache();
+    } else {
+        // Kept in memory until the cache takes it: showing and saving it still work.
+        entry.image = shown_;
+        if (!cacheFailing_) {
+            cacheFailing_ = true;
+            emit cacheFailed(
+                QStringLiteral("图片无法写入缓存文件夹“%1”：%2\n图片暂存在内存中，可以照常显示和保存。")
+                    .arg(QDir::toNativeSeparators(imageCacheFolder()), error));
+        }
+    }
     ++img_.count;
     emit pictureAdded(number, img_.positions++);
     overflow(Kind::Pictures, img_);
+    flushOutbox();
+}
+
+// Pictures kept in memory go to the cache once it takes files again; the first that still fails
+// ends the try, so a full disk costs one attempt per capture.
+void ClipHistory::retryCache() {
+    for (int n = 0; n < kHistorySize; ++n) {
+        Picture& entry = pictures_[static_cast<size_t>(n)];
+        if (entry.cached || entry.image.isNull()) continue;
+        if (!cache(n, entry.image, nullptr)) return;
+        entry.cached = true;
+        entry.image = QImage();
+    }
+}
+
+ArchivedPicture ClipHistory::source(int number) const {
+    if (number >= 0 && number < kHistorySize) {
+        const Picture& entry = pictures_[static_cast<size_t>(number)];
+        if (!entry.cached && !entry.image.isNull()) return ArchivedPicture{number, QString(), entry.image};
+    }
+    return ArchivedPicture{number, funCacheFile(funImgLabel(number)), QImage()};
+}
+
+void ClipHistory::flushOutbox() {
+    outbox_.flush(txtPath, imgPath);
+}
+
+// A full history's pictures move out of the cache's way (a rename, no copy) into the outbox, so
+// the next picture can take number 00 while they are still being copied.
+void ClipHistory::holdPictures() {
+    QList<ArchivedPicture> due;
+    for (int n = 0; n < kHistorySize; ++n) {
+        const Picture& entry = pictures_[static_cast<size_t>(n)];
+        if (entry.id == 0 || entry.archived) continue;
+        ArchivedPicture held{n, QString(), entry.image};
+        if (entry.cached) {
+            const QString name = ArchiveOutbox::heldName(n);
+            if (::rename(QFile::encodeName(funCacheFile(funImgLabel(n))).constData(),
+                         QFile::encodeName(name).constData()) == 0) {
+                held.file = name;
+                cacheWritten_.remove(n);
+            } else {
+                held.image = picture(n);
+            }
+        }
+        if (held.file.isEmpty() && held.image.isNull()) continue; // its cache file is gone
+        due << held;
+    }
+    outbox_.holdPictures(due);
 }
 
 void ClipHistory::overflow(Kind kind, Counter& counter) {
@@ -85,27 +165,16 @@ void ClipHistory::overflow(Kind kind, Counter& counter) {
         counter.wrapped = true;
         return;
     }
-    // The count goes back first, so a capture made while an error box is open stays inside the
-    // slots.
-    counter.count = 0;
-    QStringList errors;
+    // The entries are handed over whole and the history starts again at once; the outbox writes
+    // them off this thread and holds them while that fails.
     if (kind == Kind::Texts) {
-        const QString error = saveTexts(funRange(0, kHistorySize - 1), txtPath);
-        if (!error.isEmpty()) errors << error;
+        outbox_.holdTexts(txtData_, funRange(0, kHistorySize - 1));
+        counter.count = kHistorySize; // emptying clears the slots below the count: all 100
+        emptyTexts();
     } else {
-        errors = savePictures(funRange(0, kHistorySize - 1), imgPath);
+        holdPictures();
+        emptyPictures();
     }
-    if (errors.isEmpty()) {
-        if (kind == Kind::Texts) {
-            counter.count = kHistorySize; // emptying clears the slots below the count: all 100
-            emptyTexts();
-        } else {
-            emptyPictures();
-        }
-        return;
-    }
-    emit archiveFailed(kind, errors);
-    counter.wrapped = true;
 }
 
 QString ClipHistory::text(int slot) const {
@@ -123,6 +192,8 @@ QSize ClipHistory::pictureSize(int number) const {
 }
 
 QImage ClipHistory::picture(int number) const {
+    if (number >= 0 && number < kHistorySize && !pictures_[static_cast<size_t>(number)].image.isNull())
+        return pictures_[static_cast<size_t>(number)].image;
     if (number == shownNumber_ && !shown_.isNull()) return shown_;
     QImageReader reader(funCacheFile(funImgLabel(number)));
     // Judge the size from the header before decoding: a few bytes can announce a picture whose
@@ -136,11 +207,61 @@ QImage ClipHistory::picture(int number) const {
 }
 
 QString ClipHistory::saveTexts(const QList<int>& order, const QString& folder) {
+    flushOutbox();
     return archive_.funSaveTxt(txtData_, order, folder);
 }
 
 QStringList ClipHistory::savePictures(const QList<int>& numbers, const QString& folder) {
-    return archive_.funSaveImg(numbers, folder);
+    flushOutbox();
+    QList<ArchivedPicture> pictures;
+    for (int number : numbers)
+        pictures << source(number);
+    QList<int> done;
+    return archive_.savePictures(pictures, folder, &done);
+}
+
+void ClipHistory::savePicturesLater(const QList<int>& numbers, const QString& folder,
+                                    std::function<void(QStringList)> done) {
+    flushOutbox();
+    QList<ArchivedPicture> pictures;
+    for (int number : numbers)
+        pictures << source(number);
+    outbox_.copyPictures(pictures, folder,
+                         [done](const QList<int>&, const QStringList& errors) { done(errors); });
+}
+
+void ClipHistory::saveAllPictures(const QString& folder, std::function<void(bool, QStringList)> done) {
+    flushOutbox();
+    QList<ArchivedPicture> due;
+    QList<quint64> ids;
+    for (int n : funHistoryOrder(img_.count, img_.wrapped)) {
+        if (n < 0 || n >= kHistorySize) continue;
+        const Picture& entry = pictures_[static_cast<size_t>(n)];
+        if (entry.archived) continue;
+        due << source(n);
+        ids << entry.id;
+    }
+    if (due.isEmpty()) {
+        done(true, {});
+        return;
+    }
+    const quint64 generation = pictureGeneration_;
+    outbox_.copyPictures(due, folder, [=, this](const QList<int>& written, const QStringList& errors) {
+        if (generation != pictureGeneration_) {
+            done(false, {});
+            return;
+        }
+        for (int i : written) {
+            Picture& entry = pictures_[static_cast<size_t>(due[i].number)];
+            if (entry.id == ids[i]) entry.archived = true;
+        }
+        if (!errors.isEmpty()) {
+            done(false, errors);
+            return;
+        }
+        // Pictures captured while these were copied are archived too before the history goes.
+        saveAllPictures(folder, done);
+    });
 }
 
 void ClipHistory::emptyTexts() {
@@ -155,11 +276,20 @@ void ClipHistory::emptyPictures() {
     pictureSizes_.fill(QSize());
     shownNumber_ = -1;
     shown_ = QImage();
+    pictures_.fill(Picture{});
+    ++pictureGeneration_;
     emit emptied(Kind::Pictures);
 }
 
 void ClipHistory::deleteCachedPictures(const FileSys* fileSys) {
-    if (fileSys) fileSys->DeleteFile(imageCacheFolder() + QStringLiteral("*.bmp"));
+    if (!fileSys) return;
+    for (int number : std::as_const(cacheWritten_))
+        fileSys->DeleteFile(funCacheFile(funImgLabel(number)));
+    cacheWritten_.clear();
+}
+
+void ClipHistory::finishArchives() {
+    outbox_.finish(txtPath, imgPath);
 }
 
 namespace Module1 {

@@ -1,20 +1,28 @@
 #pragma once
 
+#include "history/ArchiveOutbox.h"
 #include "history/ArchiveWriter.h"
 #include "history/EntryLabels.h"
 
 #include <QImage>
 #include <QObject>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 class ClipboardPort;
 class FileSys;
 
 // The two histories, knowing no widget. Texts live in 101 slots; pictures live in the image
-// cache, one BMP file per number. Whoever shows them listens to the notices below.
+// cache, one BMP file per number, or in memory while their file cannot be written. Whoever shows
+// them listens to the notices below.
+//
+// Nothing that was never archived is given up because a disk failed: a full history hands its
+// entries to the archive outbox, which holds them until they are written (tried again at every
+// capture and save), and starts again at 00 at once.
 class ClipHistory : public QObject {
     Q_OBJECT
 public:
@@ -61,14 +69,28 @@ public:
     QImage picture(int number) const;
 
     // Archives: the description of each failure, empty when all was written. Nothing is emptied.
+    // Entries held from a failed archive are sent on their way first.
     QString saveTexts(const QList<int>& order, const QString& folder);
     QStringList savePictures(const QList<int>& numbers, const QString& folder);
+    // The same for pictures, copied off the UI thread; `done` gets the failures afterwards.
+    void savePicturesLater(const QList<int>& numbers, const QString& folder,
+                           std::function<void(QStringList)> done);
+    // Copies every picture of the history not archived yet, off the UI thread, and those captured
+    // meanwhile too. `done` then says whether the whole history is archived (saved), or what
+    // failed. Neither saved nor a failure: the history was emptied meanwhile, nothing to do.
+    void saveAllPictures(const QString& folder, std::function<void(bool saved, QStringList errors)> done);
 
     // Emptying. Texts: slots below the count emptied, count 0. Pictures: the history without its
-    // files. Cached files: every "*.bmp" of the cache through fileSys (nothing without one).
+    // files. Cached files: the cache files this run wrote, through fileSys (nothing without one);
+    // other files in that folder are not the program's.
     void emptyTexts();
     void emptyPictures();
     void deleteCachedPictures(const FileSys* fileSys);
+
+    // Writes still running or held (tests, exit).
+    ArchiveOutbox& outbox() { return outbox_; }
+    // Exit: what is due for the archive gets one more try and the writes end.
+    void finishArchives();
 
     // Pictures are cached as BMP, which drops alpha: transparent parts land on the box's white.
     static QImage flatten(const QImage& picture);
@@ -79,13 +101,29 @@ signals:
     void pictureAdded(int number, int position);
     // A history was emptied (by a command, or after its automatic archive).
     void emptied(ClipHistory::Kind kind);
-    // The automatic archive of a full history failed; the history then wraps. The listener shows
-    // the errors (message boxes keep events running: captures may arrive meanwhile).
+    // The archive of held entries failed, first time in a streak; they stay held. The listener
+    // shows the errors (message boxes keep events running: captures may arrive meanwhile).
     void archiveFailed(ClipHistory::Kind kind, const QStringList& errors);
+    // A picture could not be written to the cache (first time in a streak); it is kept in memory.
+    void cacheFailed(const QString& error);
 
 private:
+    // A picture entry: `image` holds it while its cache file could not be written. `id` tells a
+    // later picture under the same number from this one.
+    struct Picture {
+        quint64 id = 0;
+        QImage image;
+        bool cached = false;
+        bool archived = false; // copied by a save-all: a retry after a partial failure skips it
+    };
+
     // After an entry was added: at 100 the policy archives (and empties) or wraps to 0.
     void overflow(Kind kind, Counter& counter);
+    void holdPictures();
+    void retryCache();
+    bool cache(int number, const QImage& picture, QString* error);
+    ArchivedPicture source(int number) const;
+    void flushOutbox();
 
     ClipboardPort& clipboard_;
     ArchiveWriter& archive_;
@@ -96,6 +134,12 @@ private:
     std::array<QSize, Module1::kSlotCount> pictureSizes_{};
     int shownNumber_ = -1; // the picture captured last, kept while it is the newest
     QImage shown_;
+    std::array<Picture, Module1::kHistorySize> pictures_;
+    QSet<int> cacheWritten_; // numbers whose cache file this run wrote
+    quint64 nextPictureId_ = 1;
+    quint64 pictureGeneration_ = 0; // counts emptyings: results of earlier runs no longer apply
+    bool cacheFailing_ = false;
+    ArchiveOutbox outbox_;
 };
 
 namespace Module1 {

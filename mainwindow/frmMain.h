@@ -84,7 +84,7 @@ public:
     QAction* menuImgCopy = nullptr;
     QAction* menuSaveImg = nullptr;
 
-    qint16 curTextIdx = 0;  // list position of the text on show; target of write-backs
+    qint16 curTextIdx = 0;  // slot of the text on show (the number its row names); target of write-backs
     qint16 lastToolIdx = 0; // toolbar icon highlighted last
 
     // What start-up acquires and shutdown releases.
@@ -97,7 +97,8 @@ public:
     // The entry number each list position stands for (after a wrap, labels repeat).
     QList<int> txtNumbers;
     QList<int> imgNumbers;
-    // The picture number the position of lstImg stands for, -1 when none.
+    // The entry number the position of lstTxt / lstImg stands for, -1 when none.
+    int txtNumberAt(int position) const;
     int imgNumberAt(int position) const;
 
     // Status line.
@@ -177,6 +178,7 @@ private:
     void onPictureAdded(int number, int position);
     void onEmptied(int kind);
     void onArchiveFailed(const QStringList& errors);
+    void onCacheFailed(const QString& error);
 
     bool unloaded_ = false;
 };

@@ -55,6 +55,7 @@ void frmMain::connectHistory() {
             [this](ClipHistory::Kind kind) { onEmptied(static_cast<int>(kind)); });
     connect(&history, &ClipHistory::archiveFailed, this,
             [this](ClipHistory::Kind, const QStringList& errors) { onArchiveFailed(errors); });
+    connect(&history, &ClipHistory::cacheFailed, this, &frmMain::onCacheFailed);
     connect(&tray, &TrayIcon::leftClicked, this,
             [this] { Shell::sendMessage(this, Shell::WM_TRAYICON, 0, Shell::WM_LBUTTONUP); });
 }
@@ -91,6 +92,14 @@ void frmMain::onEmptied(int kind) {
 void frmMain::onArchiveFailed(const QStringList& errors) {
     for (const QString& error : errors)
         funShowErr(error);
+}
+
+void frmMain::onCacheFailed(const QString& error) {
+    funShowErr(error);
+}
+
+int frmMain::txtNumberAt(int position) const {
+    return position >= 0 && position < txtNumbers.size() ? txtNumbers[position] : -1;
 }
 
 int frmMain::imgNumberAt(int position) const {

@@ -9,6 +9,8 @@
 #include "shell/MessageBox.h"
 
 #include <QGroupBox>
+#include <QPointer>
+#include <functional>
 
 using namespace Module1;
 
@@ -34,15 +36,19 @@ bool saveAllTexts(frmMain& form) {
     return saved;
 }
 
-// Archives every picture of the history and empties the history; the cache files stay. Nothing
-// is emptied unless every copy was made.
-bool saveAllPictures(frmMain& form) {
+// Archives every picture of the history off the UI thread and, once all are in the archive,
+// empties the history; the cache files stay. A failure keeps the history (the pictures already
+// copied are not copied again by the next try). `then` learns whether it was saved.
+void saveAllPictures(frmMain& form, std::function<void(bool)> then = {}) {
     form.setTip(QStringLiteral("数据正在自动存盘..."));
-    const ClipHistory::Counter& img = form.history.img();
-    const bool saved = shown(form.history.savePictures(funHistoryOrder(img.count, img.wrapped), imgPath));
-    if (saved) form.history.emptyPictures();
-    form.setTip(QStringLiteral("就绪"));
-    return saved;
+    QPointer<frmMain> window(&form);
+    form.history.saveAllPictures(imgPath, [window, then](bool saved, const QStringList& errors) {
+        if (!window) return;
+        if (saved) window->history.emptyPictures();
+        window->setTip(QStringLiteral("就绪"));
+        if (!errors.isEmpty()) funShowErr(ArchiveWriter::summary(errors));
+        if (then) then(saved);
+    });
 }
 
 void copyPicture(const frmMain& form) {
@@ -54,7 +60,10 @@ void copyPicture(const frmMain& form) {
 } // namespace
 
 void frmMain::menuSaveThisTxt_Click() {
-    const qint16 p = funPosition(lstTxt->currentRow());
+    // After a wrap a list position is no slot: save the text the entry shows, the one its label
+    // names.
+    const int number = txtNumberAt(lstTxt->currentRow());
+    const qint16 p = number >= 0 ? static_cast<qint16>(number) : funPosition(lstTxt->currentRow());
     shown(history.saveTexts(funRange(p, p), txtPath));
 }
 
@@ -67,7 +76,9 @@ void frmMain::menuSaveThisImg_Click() {
     // one its label names.
     const int number = imgNumberAt(lstImg->currentRow());
     const qint16 p = number >= 0 ? static_cast<qint16>(number) : funPosition(lstImg->currentRow());
-    shown(history.savePictures(funRange(p, p), imgPath));
+    history.savePicturesLater(funRange(p, p), imgPath, [](const QStringList& errors) {
+        if (!errors.isEmpty()) funShowErr(ArchiveWriter::summary(errors));
+    });
 }
 
 void frmMain::menuSaveImg_Click() {
@@ -79,17 +90,16 @@ void frmMain::menuSaveAllImg_Click() {
 }
 
 void frmMain::menuSave_Click() {
-    const bool textsSaved = saveAllTexts(*this);
-    const bool picturesSaved = saveAllPictures(*this);
-    if (textsSaved && picturesSaved) {
-        menuClearData_Click();
-        return;
-    }
-    // Only what reached the archive goes. The texts were already emptied by their own save (if
-    // at all); deleting them again could take a text captured while an error box was open.
-    setTip(QStringLiteral("正在缓存清除数据..."));
-    if (picturesSaved) menuDelAllImg_Click();
-    setTip(QStringLiteral("就绪"));
+    saveAllTexts(*this);
+    // Only what reached the archive goes. The texts were already emptied by their own save (if at
+    // all); emptying them again could take a text captured while the pictures were copied.
+    QPointer<frmMain> window(this);
+    saveAllPictures(*this, [window](bool picturesSaved) {
+        if (!window || !picturesSaved) return;
+        window->setTip(QStringLiteral("正在缓存清除数据..."));
+        window->menuDelAllImg_Click();
+        window->setTip(QStringLiteral("就绪"));
+    });
 }
 
 void frmMain::menuCopyThis_Click() {

@@ -28,7 +28,10 @@ void frmMain::menuVImg_Click() {
 }
 
 void frmMain::lstTxt_Click() {
-    const qint16 p = funPosition(lstTxt->currentRow());
+    // After an overwrite wrap, rows repeat labels: a row stands for the slot its label names, so
+    // it shows that text and edits go there.
+    const int number = txtNumberAt(lstTxt->currentRow());
+    const qint16 p = number >= 0 ? static_cast<qint16>(number) : funPosition(lstTxt->currentRow());
     if (p >= 0 && p < kSlotCount) txtMain->setText(history.text(p));
     curTextIdx = p;
 }

@@ -11,6 +11,7 @@
 #include "shell/FileWriter.h"
 #include "shell/SingleInstance.h"
 #include "shell/StartOptions.h"
+#include "shell/TemporaryFiles.h"
 #include "shell/TerminationSignals.h"
 
 #include <QApplication>
@@ -72,7 +73,15 @@ int main(int argc, char* argv[]) {
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, &form, [&form] { form.menuExit_Click(); });
     form.Form_Load();
+    // What a killed copy was writing when it died; only unlocked temporaries, so writes of
+    // another copy sharing an archive folder stay.
+    TemporaryFiles::removeLeftovers({Module1::resolveFolder(Module1::txtPath),
+                                     Module1::resolveFolder(Module1::imgPath), Module1::imageCacheFolder()});
     form.show();
     if (!clipboard.watching) Shell::explainNoCapture(&form);
-    return app.exec();
+    const int status = app.exec();
+    // Entries already handed to the archive get their last try; the window is gone meanwhile.
+    form.hide();
+    history.finishArchives();
+    return status;
 }

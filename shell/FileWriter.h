@@ -12,6 +12,14 @@ public:
     virtual ~FileTarget() = default;
     virtual bool write(const char* data, qint64 size) = 0;
     virtual bool commit() = 0;
+    // After a commit that failed because the name was taken (Mode::New; another copy may have
+    // taken it a moment earlier), the bytes are still held: commitAs puts them under another name
+    // without writing them again.
+    virtual bool nameTaken() const { return false; }
+    virtual bool commitAs(const QString& path) {
+        (void)path;
+        return false;
+    }
     // The system's reason for the last failure.
     virtual QString errorString() const = 0;
 };
@@ -38,6 +46,11 @@ public:
     bool writeImage(const QString& path, const QImage& image, Mode mode, QString* error); // as BMP
     bool copyFile(const QString& from, const QString& to, Mode mode, QString* error);
 
-    // The prefix of the temporary names, so a start can remove what a killed copy left.
+    // The pieces of those helpers: a picture's BMP bytes, and a file's bytes written into target.
+    static bool encodeImage(const QImage& image, QByteArray* bytes, QString* error);
+    static bool fill(FileTarget& target, const QString& from, QString* error);
+
+    // The prefix of the temporary names, so a start can remove what a killed copy left. A
+    // temporary is locked (flock) while its writer lives: an unlocked one is a leftover.
     static QString temporaryPrefix();
 };

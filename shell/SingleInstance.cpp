@@ -5,13 +5,18 @@
 #include <QDir>
 #include <QSocketNotifier>
 #include <QThread>
-#include <poll.h>
+#include <QTimer>
+#include <cerrno>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 const QByteArray kShow = QByteArrayLiteral("show\n");
+// Askers connected at once; more are a flood, and the oldest goes.
+constexpr int kMaxAskers = 8;
+// How long an asker may take to say what it wants.
+constexpr int kAskerMs = 2000;
 
 // An abstract socket address: no file to leave behind when a copy is killed.
 socklen_t addressOf(const QString& name, sockaddr_un* addr) {
@@ -21,6 +26,35 @@ socklen_t addressOf(const QString& name, sockaddr_un* addr) {
     std::copy(bytes.begin(), bytes.end(), addr->sun_path + 1);
     return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + static_cast<size_t>(bytes.size()));
 }
+
+bool sameUser(int fd) {
+    ucred peer{};
+    socklen_t len = sizeof(peer);
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &len) == 0 && peer.uid == ::getuid();
+}
+
+enum class Holder { Nobody, Us, Stranger };
+
+// Who listens on a name; with Us, *connected is a connection to it.
+Holder holderOf(const QString& name, int* connected) {
+    sockaddr_un addr;
+    const socklen_t len = addressOf(name, &addr);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return Holder::Nobody;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), len) != 0) {
+        ::close(fd);
+        return Holder::Nobody;
+    }
+    if (!sameUser(fd)) {
+        ::close(fd);
+        return Holder::Stranger;
+    }
+    if (connected)
+        *connected = fd;
+    else
+        ::close(fd);
+    return Holder::Us;
+}
 } // namespace
 
 SingleInstance::SingleInstance(const QString& appFolder, QObject* parent)
@@ -28,6 +62,8 @@ SingleInstance::SingleInstance(const QString& appFolder, QObject* parent)
       folder_(QDir(appFolder).canonicalPath().isEmpty() ? appFolder : QDir(appFolder).canonicalPath()) {}
 
 SingleInstance::~SingleInstance() {
+    while (!askers_.isEmpty())
+        dropAsker(askers_.first().fd);
     delete notifier_;
     if (listenFd_ >= 0) ::close(listenFd_);
 }
@@ -36,11 +72,13 @@ QString SingleInstance::lockPath() const {
     return folder_ + QStringLiteral("/.zepaclip.lock");
 }
 
-QString SingleInstance::serverName() const {
+QString SingleInstance::serverName(int alternative) const {
     // Socket names are short and shared by all users of the machine: hash the folder, add the user.
     const QByteArray hash =
         QCryptographicHash::hash(folder_.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    return QStringLiteral("zepaclip-%1-%2").arg(::getuid()).arg(QString::fromLatin1(hash));
+    QString name = QStringLiteral("zepaclip-%1-%2").arg(::getuid()).arg(QString::fromLatin1(hash));
+    if (alternative > 0) name += QStringLiteral("-%1").arg(alternative);
+    return name;
 }
 
 bool SingleInstance::claim() {
@@ -65,54 +103,103 @@ bool SingleInstance::claim() {
 }
 
 bool SingleInstance::askRunningCopy(int waitMs) {
-    sockaddr_un addr;
-    const socklen_t len = addressOf(serverName(), &addr);
     const QDeadlineTimer deadline(waitMs);
     for (;;) {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0) return false;
-        const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), len) == 0;
-        if (connected) {
-            const bool sent =
-                ::write(fd, kShow.constData(), static_cast<size_t>(kShow.size())) == kShow.size();
+        // Only a copy of our own user counts; another user's socket under one of our names is
+        // passed over.
+        for (int n = 0; n < kAlternatives; ++n) {
+            int fd = -1;
+            if (holderOf(serverName(n), &fd) != Holder::Us) continue;
+            const bool sent = ::send(fd, kShow.constData(), static_cast<size_t>(kShow.size()),
+                                     MSG_NOSIGNAL) == kShow.size();
             ::close(fd);
             return sent;
         }
-        ::close(fd);
         if (deadline.hasExpired()) return false;
         QThread::msleep(50);
     }
 }
 
 void SingleInstance::listen() {
-    sockaddr_un addr;
-    const socklen_t len = addressOf(serverName(), &addr);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return;
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), len) != 0 || ::listen(fd, 4) != 0) {
+    for (int n = 0; n < kAlternatives; ++n) {
+        const QString name = serverName(n);
+        sockaddr_un addr;
+        const socklen_t len = addressOf(name, &addr);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0) return;
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), len) == 0 && ::listen(fd, 16) == 0) {
+            listenFd_ = fd;
+            listening_ = name;
+            notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read);
+            connect(notifier_, &QSocketNotifier::activated, this, &SingleInstance::takeConnection);
+            return;
+        }
+        const int err = errno;
         ::close(fd);
-        return;
+        // Taken by someone else (or by a copy of ours that lost its lock file): the next name.
+        if (err != EADDRINUSE) return;
     }
-    listenFd_ = fd;
-    notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read);
-    connect(notifier_, &QSocketNotifier::activated, this, &SingleInstance::takeConnection);
 }
 
 void SingleInstance::takeConnection() {
     for (;;) {
-        const int client = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        const int client = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (client < 0) return;
-        // Abstract sockets carry no file permissions: only the same user may ask.
-        ucred peer{};
-        socklen_t peerLen = sizeof(peer);
-        const bool sameUser =
-            ::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &peerLen) == 0 && peer.uid == ::getuid();
-        char buffer[16] = {};
-        pollfd p{client, POLLIN, 0};
-        // The asking copy writes at once; a client that sends nothing is not waited for long.
-        const ssize_t n = sameUser && ::poll(&p, 1, 200) > 0 ? ::read(client, buffer, sizeof(buffer) - 1) : 0;
-        ::close(client);
-        if (n > 0 && QByteArray(buffer, static_cast<qsizetype>(n)).contains("show"))
-            emit activationRequested();
+        // Only the same user may ask.
+        if (!sameUser(client)) {
+            ::close(client);
+            continue;
+        }
+        if (askers_.size() >= kMaxAskers) dropAsker(askers_.first().fd);
+        // The asker writes at once, but the window never waits for it: its line is read when it
+        // comes, and an asker that says nothing is dropped after a while.
+        Asker asker;
+        asker.fd = client;
+        asker.notifier = new QSocketNotifier(client, QSocketNotifier::Read, this);
+        connect(asker.notifier, &QSocketNotifier::activated, this, [this, client] { readAsker(client); });
+        asker.timer = new QTimer(this);
+        asker.timer->setSingleShot(true);
+        connect(asker.timer, &QTimer::timeout, this, [this, client] { dropAsker(client); });
+        asker.timer->start(kAskerMs);
+        askers_ << asker;
+        readAsker(client);
+    }
+}
+
+void SingleInstance::readAsker(int fd) {
+    for (Asker& asker : askers_) {
+        if (asker.fd != fd) continue;
+        char buffer[64];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof(buffer));
+            if (n > 0) {
+                asker.received.append(buffer, n);
+                if (asker.received.contains("show")) {
+                    dropAsker(fd);
+                    emit activationRequested();
+                    return;
+                }
+                if (asker.received.size() > 256) break; // not one of ours
+                continue;
+            }
+            if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+            break; // end of stream or an error
+        }
+        dropAsker(fd);
+        return;
+    }
+}
+
+void SingleInstance::dropAsker(int fd) {
+    for (qsizetype i = 0; i < askers_.size(); ++i) {
+        if (askers_[i].fd != fd) continue;
+        const Asker asker = askers_.takeAt(i);
+        // Either may be the sender of the signal being handled: they go once it returns.
+        asker.notifier->setEnabled(false);
+        asker.notifier->deleteLater();
+        asker.timer->stop();
+        asker.timer->deleteLater();
+        ::close(asker.fd);
+        return;
     }
 }

@@ -51,6 +51,7 @@ protected:
     }
 
     void TearDown() override {
+        if (model) model->outbox().waitForDone();
         model.reset();
         Shell::setMessageHook({});
         Shell::setClock({});
@@ -62,8 +63,19 @@ protected:
     // A fresh history, as after a start.
     virtual void restart() { buildHistory(); }
 
+    // Lets queued notices arrive, and the archive writes that run off the UI thread finish and
+    // report.
+    void settle() {
+        QCoreApplication::processEvents();
+        if (model) model->outbox().waitForDone();
+        QCoreApplication::processEvents();
+    }
+
     // One clipboard change reaching the history.
-    virtual void deliver() { history().captureChange(); }
+    virtual void deliver() {
+        history().captureChange();
+        settle();
+    }
     void copyText(const QString& text) {
         clip.offerText(text);
         deliver();
@@ -163,12 +175,11 @@ protected:
             settle();
         } else {
             notice();
+            settle();
         }
     }
     // A clipboard notice as the platform delivers it to the window.
     qintptr notice() { return Shell::sendMessage(form.get(), Shell::WM_DRAWCLIPBOARD, 0, 0); }
-    // Lets the monitor deliver what the clipboard double announced.
-    static void settle() { QCoreApplication::processEvents(); }
 
     QString tip() const { return form->lTip->text(); }
     static QStringList labels(const HistoryList* list) {

@@ -111,3 +111,34 @@ TEST_F(ArchivePageTest, IndicesOutsideTheSlotsAddNoLine) {
               kHeaderBytes + entry("one") + entry("zero") + kFooterBytes)
         << "an explicit order is kept";
 }
+
+TEST(ArchivePagePieces, ATextEncodedInPiecesGivesTheSameBytesAsInOneGo) {
+    // Pieces are 1 Mi characters: put a CR LF and a surrogate pair across the piece boundaries.
+    constexpr qsizetype kPiece = 1 << 20;
+    QString text(3 * kPiece + 7, QLatin1Char('a'));
+    text[kPiece - 1] = QLatin1Char('\r');
+    text[kPiece] = QLatin1Char('\n');
+    text[2 * kPiece - 1] = QChar(0xD83D); // 😀 split by the boundary
+    text[2 * kPiece] = QChar(0xDE00);
+    text[2 * kPiece + 1] = QLatin1Char('\n');
+    text[3 * kPiece] = QLatin1Char('\n'); // a bare LF right at the start of a piece
+    TextSlots texts;
+    texts[0] = text;
+    QByteArray streamed;
+    int pieces = 0;
+    ASSERT_TRUE(ArchivePage::write(texts, {0}, [&](const QByteArray& piece) {
+        streamed += piece;
+        ++pieces;
+        return true;
+    }));
+    EXPECT_GT(pieces, 4);
+    const QByteArray whole = ArchivePage::toGb18030(QString::fromUtf8(ArchivePage::kHeader)) + "\r\n" +
+                             ArchivePage::toGb18030(ArchivePage::toCrLf(text)) + "<br><br>\r\n" +
+                             ArchivePage::kFooter + "\r\n";
+    EXPECT_TRUE(streamed == whole);
+    EXPECT_FALSE(streamed.contains('?')) << "the split surrogate pair stayed one character";
+    // A sink that refuses stops the page.
+    int calls = 0;
+    EXPECT_FALSE(ArchivePage::write(texts, {0}, [&](const QByteArray&) { return ++calls < 2; }));
+    EXPECT_EQ(calls, 2);
+}

@@ -112,6 +112,7 @@ TEST_F(DataCommands, SaveThisPictureCopiesTheSelectedCacheFile) {
     for (auto handler : {&frmMain::menuSaveThisImg_Click, &frmMain::menuSaveImg_Click}) {
         form->lstImg->setCurrentRow(0);
         (form.get()->*handler)();
+        settle();
         const QString copy = imgPath + QStringLiteral("/201007171530450.bmp");
         ASSERT_EQ(filesIn(imgPath, QStringLiteral("*.bmp")),
                   QStringList{QStringLiteral("201007171530450.bmp")});
@@ -121,6 +122,7 @@ TEST_F(DataCommands, SaveThisPictureCopiesTheSelectedCacheFile) {
         // Nothing selected: there is no picture -1, and the failed copy is reported.
         form->lstImg->setCurrentRow(-1);
         (form.get()->*handler)();
+        settle();
         EXPECT_TRUE(filesIn(imgPath, QStringLiteral("*.bmp")).isEmpty());
         ASSERT_EQ(messages.size(), 1);
         EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
@@ -137,6 +139,8 @@ TEST_F(DataCommands, SaveAllPicturesArchivesThemEmptiesTheHistoryAndKeepsTheCach
     form->menuShowAll_Click(); // the stretch view shows the picture too
 
     form->menuSaveAllImg_Click();
+
+    settle();
 
     EXPECT_EQ(filesIn(imgPath, QStringLiteral("*.bmp")),
               (QStringList{QStringLiteral("201007171530450.bmp"), QStringLiteral("201007171530451.bmp")}));
@@ -155,12 +159,15 @@ TEST_F(DataCommands, SaveAllPicturesArchivesThemEmptiesTheHistoryAndKeepsTheCach
     EXPECT_EQ(labels(form->lstImg), QStringList{QStringLiteral("图像00")});
     EXPECT_EQ(form->lstImg->currentRow(), 0);
     form->menuSaveThisImg_Click();
+    settle();
     EXPECT_EQ(readAll(imgPath + QStringLiteral("/201007171530450-2.bmp")),
               readAll(funCacheFile(QStringLiteral("图像00"))));
 
     // An empty history copies nothing.
     form->menuSaveAllImg_Click();
+    settle();
     form->menuSaveAllImg_Click();
+    settle();
     EXPECT_EQ(filesIn(imgPath, QStringLiteral("*.bmp")).size(), 4);
     EXPECT_TRUE(messages.isEmpty());
 }
@@ -181,6 +188,8 @@ TEST_F(DataCommands, SaveAllPicturesKeepsTheHistoryUnlessEveryCopyIsMade) {
 
         form->menuSaveAllImg_Click();
 
+        settle();
+
         EXPECT_FALSE(messages.isEmpty());
         EXPECT_EQ(history().img().count, 2);
         EXPECT_EQ(labels(form->lstImg), (QStringList{QStringLiteral("图像00"), QStringLiteral("图像01")}));
@@ -199,6 +208,7 @@ TEST_F(DataCommands, SaveEverythingArchivesAndEmptiesBothHistoriesAndTheCache) {
     copyPicture(solid(Qt::blue));
 
     form->imgTool_Click(0); // the toolbar's save icon runs the same command as Ctrl+S
+    settle();
 
     EXPECT_EQ(pageTexts(readAll(page())), (QStringList{QStringLiteral("alpha"), QStringLiteral("beta")}));
     EXPECT_EQ(filesIn(imgPath, QStringLiteral("*.bmp")).size(), 2);
@@ -229,6 +239,8 @@ TEST_F(DataCommands, SaveEverythingDeletesOnlyWhatWasSavedWhole) {
         imgPath = c.picturesFail ? uncreatableFolder() : pictureFolder;
 
         form->menuSave_Click();
+
+        settle();
 
         EXPECT_EQ(history().txt().count, c.textsFail ? 2 : 0);
         EXPECT_EQ(form->lstTxt->count(), c.textsFail ? 2 : 0);
@@ -268,6 +280,8 @@ TEST_F(DataCommands, SaveAllAfterAWrapArchivesEveryEntryOldestFirst) {
     EXPECT_EQ(pageTexts(readAll(txtPath + QLatin1Char('/') + pages[0])), texts.mid(5));
 
     form->menuSaveAllImg_Click();
+
+    settle();
     QStringList copies = filesIn(imgPath, QStringLiteral("*.bmp"));
     ASSERT_EQ(copies.size(), 100);
     QList<int> order;
@@ -389,6 +403,7 @@ TEST_F(DataCommands, SavingThePictureOnShowAfterAWrapSavesWhatItsLabelNames) {
     form->lstImg->selectPosition(102);
     ASSERT_EQ(form->lstImg->currentItem()->text(), QStringLiteral("图像02"));
     form->menuSaveThisImg_Click();
+    settle();
     EXPECT_TRUE(messages.isEmpty());
     const QStringList copies = filesIn(imgPath, QStringLiteral("*.bmp"));
     ASSERT_EQ(copies.size(), 1);

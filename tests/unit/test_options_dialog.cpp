@@ -123,6 +123,7 @@ TEST_F(OptionsDialog, ArchiveWithChangedPictureFolderIsStoredAndAppliesAtOnce) {
         picture.fill(QColor(i, 0, 0));
         history.addPicture(picture);
     }
+    history.outbox().waitForDone(); // the archive is copied off the UI thread
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     EXPECT_EQ(QDir(newFolder).entryList({QStringLiteral("*.bmp")}, QDir::Files).size(),

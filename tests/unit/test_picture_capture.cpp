@@ -129,23 +129,6 @@ TEST_F(PictureCapture, AutoArchiveCopiesEveryPictureAndEmptiesTheHistory) {
     EXPECT_EQ(history().img().count, 1);
 }
 
-TEST_F(PictureCapture, FailedAutoArchiveIsAnnouncedAndTheHistoryWraps) {
-    autoSave = true;
-    imgPath = uncreatableFolder();
-    copyShades(0, 99);
-
-    // A folder that cannot be made is reported once, naming it, not once per picture.
-    ASSERT_EQ(archiveErrors.size(), 1);
-    EXPECT_TRUE(archiveErrors[0].contains(imgPath)) << qPrintable(archiveErrors[0]);
-    EXPECT_EQ(notices.mid(99), (QStringList{t("picture 99 at 99"), t("archive failed pictures")}));
-    EXPECT_EQ(history().img().count, 0);
-    EXPECT_TRUE(history().img().wrapped);
-
-    copyPicture(solid(Qt::black));
-    EXPECT_EQ(notices.last(), t("picture 0 at 100"));
-    EXPECT_EQ(history().img().count, 1);
-}
-
 // The same captures as the window shows them.
 class PictureCaptureShown : public CaptureFixture {
 protected:
@@ -176,18 +159,6 @@ TEST_F(PictureCaptureShown, EachPictureIsListedSelectedAndShownWithoutSwitchingP
     EXPECT_EQ(form->imgMain->picture().pixelColor(0, 0), QColor(Qt::white));
 }
 
-TEST_F(PictureCaptureShown, AnUncachedPictureIsShownWithoutAMessage) {
-    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("data/image"))));
-    QFile block(path(QStringLiteral("data/image/temp")));
-    ASSERT_TRUE(block.open(QIODevice::WriteOnly));
-    block.close();
-
-    copyPicture(solid(Qt::red));
-    EXPECT_EQ(labels(form->lstImg), QStringList{t("图像00")});
-    EXPECT_EQ(form->imgMain->picture().pixelColor(0, 0), QColor(Qt::red)) << "the box keeps what it got";
-    EXPECT_TRUE(messages.empty());
-}
-
 TEST_F(PictureCaptureShown, AfterAWrapTheFirstLabelOfTheNumberIsSelected) {
     copyShades(0, 99);
     EXPECT_EQ(form->lstImg->item(99)->text(), t("图像99"));
@@ -210,20 +181,4 @@ TEST_F(PictureCaptureShown, AnArchivedHistoryLeavesAnEmptyListAndBoxes) {
 
     copyPicture(solid(Qt::black));
     EXPECT_EQ(labels(form->lstImg), QStringList{t("图像00")});
-}
-
-TEST_F(PictureCaptureShown, AFailedArchiveIsShownOnceAndTheListGoesOn) {
-    autoSave = true;
-    imgPath = uncreatableFolder();
-    copyShades(0, 99);
-
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].text.startsWith(t("系统错误!")));
-    EXPECT_TRUE(messages[0].text.contains(imgPath)) << qPrintable(messages[0].text);
-    EXPECT_EQ(form->lstImg->count(), 100);
-
-    copyPicture(solid(Qt::black));
-    ASSERT_EQ(form->lstImg->count(), 101);
-    EXPECT_EQ(form->lstImg->item(100)->text(), t("图像00"));
-    EXPECT_EQ(form->lstImg->currentRow(), 0);
 }

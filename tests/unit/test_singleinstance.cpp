@@ -7,7 +7,12 @@
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -81,6 +86,81 @@ TEST(SingleInstance, ALockLeftByAKilledCopyDoesNotBlock) {
 
     SingleInstance next(folder.path());
     EXPECT_TRUE(next.claim());
+}
+
+sockaddr_un abstractAddress(const QString& name, socklen_t* len) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray bytes = name.toUtf8();
+    std::copy(bytes.begin(), bytes.end(), addr.sun_path + 1);
+    *len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + static_cast<size_t>(bytes.size()));
+    return addr;
+}
+
+TEST(SingleInstance, AnotherUserHoldingOurSocketNameNeitherStopsUsNorHearsUs) {
+    if (::getuid() != 0) GTEST_SKIP() << "needs root to be another user";
+    QTemporaryDir folder;
+    SingleInstance probe(folder.path());
+    socklen_t len = 0;
+    const sockaddr_un addr = abstractAddress(probe.serverName(), &len);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    // Another user binds our name first and listens (nobody's uid 65534).
+    const pid_t squatter = ::fork();
+    ASSERT_GE(squatter, 0);
+    if (squatter == 0) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), len) != 0 || ::listen(fd, 64) != 0)
+            ::_exit(3);
+        (void)!::write(ready[1], "r", 1);
+        for (;;)
+            ::pause();
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+
+    SingleInstance first(folder.path());
+    int requests = 0;
+    QObject::connect(&first, &SingleInstance::activationRequested, [&] { ++requests; });
+    EXPECT_TRUE(first.claim());
+    EXPECT_NE(first.listeningName(), probe.serverName());
+    EXPECT_FALSE(first.listeningName().isEmpty());
+    // A second start finds us, not the stranger.
+    SingleInstance second(folder.path());
+    EXPECT_FALSE(second.claim());
+    EXPECT_TRUE(waitUntil([&] { return requests == 1; }));
+
+    ::kill(squatter, SIGKILL);
+    ::waitpid(squatter, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+
+TEST(SingleInstance, ConnectionsThatSayNothingNeverHoldUpARealRequest) {
+    QTemporaryDir folder;
+    SingleInstance first(folder.path());
+    int requests = 0;
+    QObject::connect(&first, &SingleInstance::activationRequested, [&] { ++requests; });
+    ASSERT_TRUE(first.claim());
+    socklen_t len = 0;
+    const sockaddr_un addr = abstractAddress(first.listeningName(), &len);
+    std::vector<int> silent;
+    for (int i = 0; i < 50; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&addr), len), 0);
+        silent.push_back(fd);
+        QCoreApplication::processEvents();
+    }
+    // Each silent connection once held the window for 200 ms: fifty of them, ten seconds.
+    const QDeadlineTimer limit(3000);
+    SingleInstance second(folder.path());
+    EXPECT_FALSE(second.claim());
+    EXPECT_TRUE(waitUntil([&] { return requests == 1 || limit.hasExpired(); }));
+    EXPECT_EQ(requests, 1);
+    for (int fd : silent)
+        ::close(fd);
 }
 
 } // namespace

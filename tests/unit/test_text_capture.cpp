@@ -130,31 +130,6 @@ TEST_F(TextCapture, AutoArchiveWritesThePageAndEmptiesTheHistory) {
               (QStringList{fixedStamp() + QStringLiteral("-2.htm"), fixedStamp() + QStringLiteral(".htm")}));
 }
 
-TEST_F(TextCapture, FailedAutoArchiveIsAnnouncedAndTheHistoryWraps) {
-    autoSave = true;
-    txtPath = uncreatableFolder();
-    copyNumbered(0, 99);
-
-    ASSERT_EQ(archiveErrors.size(), 1);
-    EXPECT_TRUE(archiveErrors[0].contains(txtPath)) << qPrintable(archiveErrors[0]);
-    EXPECT_EQ(notices.mid(99), (QStringList{t("text 99 at 99"), t("archive failed texts")}))
-        << "nothing was archived, so nothing is emptied";
-    EXPECT_EQ(history().txt().count, 0);
-    EXPECT_TRUE(history().txt().wrapped);
-    EXPECT_EQ(history().text(99), numbered(99));
-
-    copyText(t("after"));
-    EXPECT_EQ(notices.last(), t("text 0 at 100"));
-    EXPECT_EQ(history().text(0), t("after"));
-    EXPECT_EQ(history().txt().count, 1);
-
-    // Every later overflow tries again and reports again; the count never leaves the slots.
-    copyNumbered(300, 398);
-    EXPECT_EQ(archiveErrors.size(), 2);
-    EXPECT_EQ(history().txt().count, 0);
-    EXPECT_EQ(notices.mid(notices.size() - 2), (QStringList{t("text 99 at 199"), t("archive failed texts")}));
-}
-
 // The same captures as the window shows them.
 class TextCaptureShown : public CaptureFixture {
 protected:
@@ -205,26 +180,4 @@ TEST_F(TextCaptureShown, AnArchivedHistoryLeavesAnEmptyListAndBox) {
 
     copyText(numbered(99));
     EXPECT_EQ(labels(form->lstTxt), QStringList{t("文本00")});
-}
-
-TEST_F(TextCaptureShown, AFailedArchiveIsShownAndTheListGoesOn) {
-    autoSave = true;
-    txtPath = uncreatableFolder();
-    copyNumbered(0, 99);
-
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(messages[0].title, t("Zepa超级剪贴板"));
-    EXPECT_TRUE(messages[0].text.startsWith(t("系统错误!"))) << qPrintable(messages[0].text);
-    EXPECT_TRUE(messages[0].text.contains(txtPath)) << qPrintable(messages[0].text);
-    EXPECT_EQ(form->lstTxt->count(), 100) << "nothing was archived, so nothing is emptied";
-
-    copyText(t("after"));
-    EXPECT_EQ(form->lstTxt->count(), 101);
-    EXPECT_EQ(form->lstTxt->item(100)->text(), t("文本00"));
-    EXPECT_EQ(form->lstTxt->currentRow(), 0);
-
-    copyNumbered(300, 398);
-    EXPECT_EQ(messages.size(), 2);
-    EXPECT_EQ(form->lstTxt->count(), 200);
 }

@@ -91,23 +91,20 @@ TEST_F(WriteFailures, APageThatIsNotWrittenWholeIsReportedAndDeletesNothing) {
         EXPECT_EQ(history().txt().count, 2);
         EXPECT_EQ(history().text(0), QStringLiteral("text 0"));
 
-        // Archived automatically when the history is full: announced, and nothing is emptied.
+        // Archived automatically when the history is full: told, and the hundred texts are held
+        // for a later try while the history starts again at 00.
         autoSave = true;
         copyTexts(2, 99);
         autoSave = false;
         ASSERT_EQ(archiveErrors.size(), 1);
         EXPECT_TRUE(archiveErrors[0].contains(f.folder ? txtPath : page())) << qPrintable(archiveErrors[0]);
-        EXPECT_FALSE(notices.contains(t("emptied texts")));
-        EXPECT_TRUE(history().txt().wrapped);
-        EXPECT_EQ(history().text(0), QStringLiteral("text 0"));
-        EXPECT_EQ(history().text(99), QStringLiteral("text 99"));
+        EXPECT_FALSE(history().txt().wrapped) << "nothing held is overwritten";
+        EXPECT_EQ(history().outbox().heldTexts(), 100);
         EXPECT_EQ(everythingIn(txtPath), QStringList());
 
-        // Once the disk is mended, the kept texts are saved.
+        // Once the disk is mended, the next capture writes what was held.
         files.heal();
-        EXPECT_EQ(
-            history().saveTexts(funHistoryOrder(history().txt().count, history().txt().wrapped), txtPath),
-            QString());
+        copyTexts(500, 500);
         EXPECT_EQ(filesIn(txtPath), QStringList{fixedStamp() + QStringLiteral(".htm")});
     }
 }
@@ -143,7 +140,7 @@ TEST_F(WriteFailures, AHalfPictureCopyIsRemovedAndTheOtherCopiesAreMade) {
     }
 }
 
-// A full picture history whose archive fails is announced and not emptied. (Two faults only: each
+// A full picture history whose archive fails is announced and its pictures are held. (Two faults only: each
 // case takes a hundred captures.)
 TEST_F(WriteFailures, AFullPictureHistoryWhoseArchiveFailsIsNotEmptied) {
     for (const WriteFault& f : {kFaults[0], kFaults[3]}) {
@@ -156,9 +153,8 @@ TEST_F(WriteFailures, AFullPictureHistoryWhoseArchiveFailsIsNotEmptied) {
         ASSERT_EQ(archiveErrors.size(), 1);
         EXPECT_TRUE(archiveErrors[0].contains(f.folder ? imgPath : copyName(1)))
             << qPrintable(archiveErrors[0]);
-        EXPECT_EQ(notices.mid(99), (QStringList{t("picture 99 at 99"), t("archive failed pictures")}));
-        EXPECT_TRUE(history().img().wrapped);
-        EXPECT_EQ(filesIn(imageCacheFolder()).size(), 100);
+        EXPECT_FALSE(history().img().wrapped) << "nothing held is overwritten";
+        EXPECT_EQ(history().outbox().heldPictures(), f.folder ? 100 : 1);
         const QStringList archived = everythingIn(imgPath);
         EXPECT_EQ(archived.size(), f.folder ? 0 : 99);
         EXPECT_FALSE(archived.contains(copyName(1)));
@@ -185,10 +181,11 @@ TEST_F(WriteFailures, AFailedCacheWriteLeavesNoOlderPictureUnderItsLabel) {
         EXPECT_EQ(everythingIn(imageCacheFolder()), QStringList{t("图像01.bmp")}) << "no temporary is left";
         EXPECT_EQ(history().picture(0).pixelColor(0, 0), QColor(Qt::black)) << "shown from memory";
 
-        // Once another picture is newer, entry 00 has nothing to show, and never the old red one.
+        // Kept for its entry: once the cache takes files again, entry 00 is the black picture,
+        // never the old red one.
         files.heal();
         copyPicture(solid(Qt::blue));
-        EXPECT_TRUE(history().picture(0).isNull());
+        EXPECT_EQ(history().picture(0).pixelColor(0, 0), QColor(Qt::black));
         EXPECT_EQ(QImage(funCacheFile(t("图像01"))).pixelColor(0, 0), QColor(Qt::blue));
     }
 }
@@ -238,6 +235,7 @@ TEST_F(WriteFailuresShown, SaveCommandsShowTheErrorAndKeepEveryEntry) {
                 files.failFiles(file, f.fault, f.bytes);
 
             (form.get()->*c.handler)();
+            settle();
 
             ASSERT_EQ(messages.size(), 1);
             EXPECT_EQ(messages[0].icon, QMessageBox::Critical);

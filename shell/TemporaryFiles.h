@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QStringList>
+
+namespace TemporaryFiles {
+
+// Removes the temporaries a killed copy left in these folders (files named with
+// FileWriter::temporaryPrefix() that no live writer holds locked). Returns how many went.
+int removeLeftovers(const QStringList& folders);
+
+} // namespace TemporaryFiles
