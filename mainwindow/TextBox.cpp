@@ -2,72 +2,51 @@
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <algorithm>
 
 namespace {
 
-// Every line break the document would make (CR LF, CR, LF) becomes one character: a line
-// feed at the end of each group, a line separator inside it.
-QString groupLines(const QString& text) {
-    QString out(text.size(), Qt::Uninitialized);
-    QChar* dst = out.data();
-    const QChar* src = text.constData();
-    const QChar* const end = src + text.size();
-    int inGroup = 0;
-    while (src != end) {
-        const QChar c = *src++;
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && src != end && *src == QLatin1Char('\n')) ++src;
-            if (++inGroup == TextBox::kLinesPerBlock) {
-                inGroup = 0;
-                *dst++ = QLatin1Char('\n');
-            } else {
-                *dst++ = QChar::LineSeparator;
-            }
-        } else {
-            *dst++ = c;
-        }
-    }
-    out.truncate(dst - out.constData());
-    return out;
-}
+// What the whole text needs shown: whether a line is too long to lay out (then every line is shown
+// cut into display lines), and whether it has so many line breaks, cuts included, that they are
+// grouped into blocks.
+struct TextShape {
+    bool cut = false;
+    bool grouped = false;
+};
 
-// Cuts every line longer than TextBox::kLongLine into display lines; null when none is.
-QString withDisplayCuts(const QString& text) {
-    bool longLine = false;
-    for (qsizetype start = 0; start < text.size() && !longLine;) {
+TextShape shapeOf(const QString& text) {
+    TextShape shape;
+    qsizetype feeds = 0;
+    qsizetype cuts = 0;
+    for (qsizetype start = 0; start < text.size();) {
         qsizetype end = text.indexOf(QLatin1Char('\n'), start);
         if (end < 0) end = text.size();
-        longLine = end - start > TextBox::kLongLine;
+        const qsizetype length = end - start;
+        if (length > TextBox::kLongLine) shape.cut = true;
+        if (length > TextBox::kDisplayLine) cuts += (length - 1) / TextBox::kDisplayLine;
+        if (end < text.size()) ++feeds;
         start = end + 1;
     }
-    if (!longLine) return {};
-    QString out;
-    out.reserve(text.size() + text.size() / TextBox::kDisplayLine + 1);
-    for (qsizetype start = 0; start <= text.size();) {
-        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
-        if (end < 0) end = text.size();
-        for (qsizetype from = start; from < end;) {
-            qsizetype to = std::min(from + TextBox::kDisplayLine, end);
-            if (to < end && text.at(to).isLowSurrogate()) ++to; // never between a surrogate pair
-            if (from > start) out += QLatin1Char('\n');
-            out += QStringView(text).sliced(from, to - from);
-            from = to;
-        }
-        if (end < text.size()) out += QLatin1Char('\n');
-        start = end + 1;
-    }
-    return out;
+    qsizetype breaks = feeds + (shape.cut ? cuts : 0);
+    if (breaks < TextBox::kGroupLinesFrom) breaks += text.count(QLatin1Char('\r'));
+    shape.grouped = breaks >= TextBox::kGroupLinesFrom;
+    return shape;
 }
 
 // Where the piece starting at from ends: after a line end near kPiece characters on, so that a
-// CR LF pair never falls apart (the box would take the halves as two line ends).
+// CR LF pair never falls apart (the box would take the halves as two line ends). A line longer
+// than a piece (then shown cut) ends its piece in the middle, never inside a surrogate pair.
 qsizetype pieceEnd(const QString& text, qsizetype from) {
     if (text.size() - from <= TextBox::kPiece) return text.size();
+    const qsizetype limit = from + 2 * TextBox::kPiece;
     const qsizetype nl = text.indexOf(QLatin1Char('\n'), from + TextBox::kPiece);
-    return nl < 0 ? text.size() : nl + 1;
+    if (nl >= 0 && nl < limit) return nl + 1;
+    qsizetype end = std::min(limit, text.size());
+    if (end < text.size() && (text.at(end).isLowSurrogate() || text.at(end) == QLatin1Char('\n'))) ++end;
+    return end;
 }
 
 } // namespace
@@ -81,9 +60,12 @@ TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent) {
         edited_ = true;
         emit userEdited();
     });
+    // Dragging or clicking the scroll bar is turning to the text too.
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { loadRest(); });
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event) {
+    loadRest();
     // Tab moves the focus on along the window's tab order, so Ctrl+Tab is the key that types a tab.
     if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::ControlModifier && !isReadOnly()) {
         insertPlainText(QStringLiteral("\t"));
@@ -93,29 +75,83 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
     QPlainTextEdit::keyPressEvent(event);
 }
 
+void TextBox::focusInEvent(QFocusEvent* event) {
+    loadRest();
+    QPlainTextEdit::focusInEvent(event);
+}
+
+void TextBox::mousePressEvent(QMouseEvent* event) {
+    loadRest();
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+void TextBox::wheelEvent(QWheelEvent* event) {
+    loadRest();
+    QPlainTextEdit::wheelEvent(event);
+}
+
 void TextBox::setText(const QString& text) {
-    if (!edited_ && text == shown_) return;
+    const bool same =
+        text.size() == shown_.size() && (text.constData() == shown_.constData() || text == shown_);
+    if (!edited_ && same) return;
     pieces_.stop();
     shown_ = text;
     edited_ = false;
-    const QString cut = withDisplayCuts(text);
-    longLine_ = !cut.isNull();
-    display_ = longLine_ ? cut : text;
-    if (display_.count(QLatin1Char('\n')) + display_.count(QLatin1Char('\r')) >= kGroupLinesFrom)
-        display_ = groupLines(display_);
-    // The cost of putting text in grows with its number of blocks: few blocks go in at once.
-    loaded_ = display_.count(QLatin1Char('\n')) > kManyLines ? pieceEnd(display_, 0) : display_.size();
+    const TextShape shape = shapeOf(text);
+    cut_ = shape.cut;
+    grouped_ = shape.grouped;
+    inGroup_ = 0;
+    column_ = 0;
+    from_ = 0;
     ++byCode_;
-    if (loading()) {
+    if (text.size() > kLargeText) {
         setReadOnly(true);
         document()->setUndoRedoEnabled(false); // the pieces must not be undoable
+        setPlainText(nextPiece());
+    } else {
+        QString all;
+        while (loading())
+            all += nextPiece();
+        setPlainText(all);
     }
-    setPlainText(loaded_ == display_.size() ? display_ : display_.left(loaded_));
     --byCode_;
-    if (loading())
-        pieces_.start();
-    else
-        loaded();
+    if (!loading()) loaded();
+}
+
+QString TextBox::nextPiece() {
+    const qsizetype end = pieceEnd(shown_, from_);
+    const QStringView source = QStringView(shown_).sliced(from_, end - from_);
+    from_ = end;
+    if (!cut_ && !grouped_) return source.toString();
+    // Every line break the document would make (CR LF, CR, LF) and every cut becomes one
+    // character: a line feed, or when grouped a line separator inside a group.
+    QString out;
+    out.reserve(source.size() + (cut_ ? source.size() / kDisplayLine + 1 : 0));
+    const auto lineBreak = [&] {
+        column_ = 0;
+        if (grouped_ && ++inGroup_ < kLinesPerBlock) {
+            out += QChar::LineSeparator;
+            return;
+        }
+        inGroup_ = 0;
+        out += QLatin1Char('\n');
+    };
+    for (qsizetype i = 0; i < source.size(); ++i) {
+        const QChar c = source[i];
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\r') && i + 1 < source.size() && source[i + 1] == QLatin1Char('\n')) ++i;
+            lineBreak();
+            continue;
+        }
+        if (cut_ && column_ >= kDisplayLine && !c.isLowSurrogate()) lineBreak();
+        out += c;
+        ++column_;
+    }
+    return out;
+}
+
+void TextBox::loadRest() {
+    if (loading() && !pieces_.isActive()) pieces_.start();
 }
 
 void TextBox::loadPiece() {
@@ -123,7 +159,7 @@ void TextBox::loadPiece() {
     QElapsedTimer turn;
     turn.start();
     while (loading() && turn.elapsed() < kTurnMs)
-        appendUpTo(pieceEnd(display_, loaded_));
+        appendPiece();
     if (loading())
         pieces_.start();
     else
@@ -131,25 +167,23 @@ void TextBox::loadPiece() {
 }
 
 void TextBox::finishLoading() {
-    if (loading()) appendUpTo(display_.size());
+    while (loading())
+        appendPiece();
     loaded();
 }
 
-void TextBox::appendUpTo(qsizetype end) {
+void TextBox::appendPiece() {
     ++byCode_;
     QTextCursor at(document());
     at.movePosition(QTextCursor::End);
-    at.insertText(display_.mid(loaded_, end - loaded_));
+    at.insertText(nextPiece());
     --byCode_;
-    loaded_ = end;
 }
 
 void TextBox::loaded() {
     pieces_.stop();
     document()->setUndoRedoEnabled(true);
-    setReadOnly(longLine_);
-    display_.clear(); // the box holds it now
-    loaded_ = 0;
+    setReadOnly(cut_);
 }
 
 QString TextBox::text() const {

@@ -7,11 +7,13 @@
 // The text box of the text page. Text that code puts in is kept apart from what the user types:
 // only the user's edits are announced, so only they are written back into a slot.
 //
-// Large texts must not freeze the window. A text of many lines is put in a piece at a time from
-// the event loop; the box is read-only until the last piece is in, and text() gives the whole
-// text meanwhile. A text with a line so long that laying it out would take seconds (and a
-// gigabyte) at every key is shown with that line cut into display lines and stays read-only, so
-// the cuts never reach the stored text.
+// Large texts must not freeze the window nor cost what nobody looks at. A large text goes in a
+// piece at a time: the first piece at once, the rest only once the user turns to the box (types,
+// clicks, scrolls, gives it the focus) or code needs all of it, then from the event loop a short
+// turn at a time. The box is read-only until the last piece is in, and text() gives the whole text
+// meanwhile. A text with a line so long that laying it out would take seconds (and a gigabyte) at
+// every key is shown with that line cut into display lines and stays read-only, so the cuts never
+// reach the stored text.
 class TextBox : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -25,8 +27,8 @@ public:
     // same, and text() reads every separator back as a line feed, at the same positions.
     static constexpr qsizetype kGroupLinesFrom = 10000;
     static constexpr int kLinesPerBlock = 16;
-    // Texts of more blocks than this are put in a piece at a time, pieces of about kPiece.
-    static constexpr qsizetype kManyLines = 20000;
+    // Texts longer than this go in a piece at a time, pieces of about kPiece characters.
+    static constexpr qsizetype kLargeText = 256 * 1024;
     static constexpr qsizetype kPiece = 64 * 1024;
     static constexpr int kTurnMs = 30; // pieces put in per turn of the event loop, at most this long
 
@@ -37,14 +39,17 @@ public:
     QString text() const;
     // The text as the box holds it, character for character with the box's positions (every line
     // break one '\n'). Differs from text() only in the line breaks of an unedited CR LF text.
+    // While a large text is still going in, only what is in so far.
     QString shownText() const;
     // Removes length characters at each of starts (ascending positions in shownText(), not
     // overlapping) as one edit of the user's: announced as such, and taken back by one undo.
     void removeEach(const QList<qsizetype>& starts, qsizetype length);
     // True while code is changing the content.
     bool changingByCode() const { return byCode_ > 0; }
-    // True while a large text is still being put in.
-    bool loading() const { return loaded_ < display_.size(); }
+    // True while a large text is not all in yet.
+    bool loading() const { return from_ < shown_.size(); }
+    // Starts putting the rest of a large text in from the event loop.
+    void loadRest();
     // Puts the rest of a large text in at once.
     void finishLoading();
 
@@ -63,17 +68,23 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void loadPiece();
-    void appendUpTo(qsizetype end); // appends display_ up to end, as a code change
+    QString nextPiece(); // what the box holds of the next piece of shown_, from from_ on
+    void appendPiece();  // appends the next piece, as a code change
     void loaded();
 
     int byCode_ = 0;
-    bool edited_ = false;   // edited by the user since code last set the text
-    bool longLine_ = false; // shown with display cuts, hence read-only
-    QString shown_;         // what code last put in
-    QString display_;       // while loading: what goes into the box (shown_, or shown_ with cuts)
-    qsizetype loaded_ = 0;  // how much of display_ is in the box
+    bool edited_ = false;  // edited by the user since code last set the text
+    QString shown_;        // what code last put in
+    qsizetype from_ = 0;   // how much of shown_ is in the box
+    bool cut_ = false;     // long lines shown cut into display lines, hence read-only
+    bool grouped_ = false; // line breaks grouped kLinesPerBlock to a block
+    int inGroup_ = 0;      // line breaks put in since the last block ended
+    qsizetype column_ = 0; // characters put in since the last display line began
     QTimer pieces_;
 };

@@ -251,8 +251,13 @@ void frmMain::connectHandlers() {
 }
 
 void frmMain::setTip(const QString& text) {
+    if (text == lTip->text()) return;
     lTip->setText(text);
-    lTip->adjustSize();
+    // The line shows a handful of texts, each many times: measured once each (per font).
+    const QString key = text + QChar(0) + lTip->font().key();
+    auto size = tipSizes_.constFind(key);
+    if (size == tipSizes_.cend()) size = tipSizes_.insert(key, lTip->sizeHint());
+    lTip->resize(*size);
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {

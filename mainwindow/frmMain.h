@@ -3,8 +3,11 @@
 #include "shell/TrayIcon.h"
 #include "shell/WindowHook.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
+#include <QTimer>
 #include <array>
 #include <memory>
 
@@ -101,6 +104,18 @@ public:
     int txtNumberAt(int position) const;
     int imgNumberAt(int position) const;
 
+    // Captures that stream in are shown together: the first after a quiet spell at once, later
+    // ones at most every showEveryMs. Between showings the window is left alone, so it repaints
+    // once per showing rather than once per capture. 0 shows every capture at once.
+    int showEveryMs = 100;
+    // Puts what was captured and is not on show yet into the lists and boxes now.
+    void showCaptured();
+    // A captured entry not on show yet: its number and its list position.
+    struct Captured {
+        int number;
+        int position;
+    };
+
     // Status line.
     void setTip(const QString& text);
 
@@ -180,7 +195,14 @@ private:
     void onArchiveFailed(const QStringList& errors);
     void onCacheFailed(const QString& error);
 
+    void showSoon();
+
     bool unloaded_ = false;
+    QList<Captured> capturedTxt_;
+    QList<Captured> capturedImg_;
+    QTimer showTimer_;
+    QElapsedTimer lastShown_;
+    QHash<QString, QSize> tipSizes_; // the status line's size for each text it has shown
 };
 
 namespace Module1 {

@@ -6,9 +6,11 @@
 #include "mainwindow/TextBox.h"
 #include "mainwindow/frmMain.h"
 #include "shell/ClipboardMonitor.h"
+#include "shell/ClipboardPort.h"
 #include "shell/MessageBox.h"
 
 #include <QAction>
+#include <limits>
 
 using namespace Module1;
 
@@ -29,7 +31,9 @@ qintptr funWndProc(Shell::WindowHandle hwnd, quint32 msg, quintptr wParam, qintp
 
     Shell::WindowHandle next = form ? form->nextViewer : nullptr;
     if (msg == Shell::WM_DRAWCLIPBOARD && form && form->history.monitoring()) {
-        form->setTip(QStringLiteral("正在从剪贴板复制数据..."));
+        // Said only where reading waits for the owner: otherwise it would never be seen, and
+        // would cost a repaint of the status line per capture.
+        if (form->history.clipboard().readsWait()) form->setTip(QStringLiteral("正在从剪贴板复制数据..."));
         form->history.captureChange();
         Shell::sendMessage(next, msg, wParam, lParam);
         form->setTip(QStringLiteral("就绪"));
@@ -56,33 +60,75 @@ void frmMain::connectHistory() {
     connect(&history, &ClipHistory::archiveFailed, this,
             [this](ClipHistory::Kind, const QStringList& errors) { onArchiveFailed(errors); });
     connect(&history, &ClipHistory::cacheFailed, this, &frmMain::onCacheFailed);
+    showTimer_.setSingleShot(true);
+    connect(&showTimer_, &QTimer::timeout, this, &frmMain::showCaptured);
     connect(&tray, &TrayIcon::leftClicked, this,
             [this] { Shell::sendMessage(this, Shell::WM_TRAYICON, 0, Shell::WM_LBUTTONUP); });
 }
 
 void frmMain::onTextAdded(int number, int position) {
-    lstTxt->addItem(funTxtLabel(number));
-    if (txtNumbers.size() <= position) txtNumbers.resize(position + 1);
-    txtNumbers[position] = number;
-    // The selection goes to the entry's number, which after a wrap is the earlier label of that
-    // number; its selection handling shows the entry.
-    lstTxt->selectPosition(number);
+    capturedTxt_.append({number, position});
+    showSoon();
 }
 
 void frmMain::onPictureAdded(int number, int position) {
-    lstImg->addItem(funImgLabel(number));
-    if (imgNumbers.size() <= position) imgNumbers.resize(position + 1);
-    imgNumbers[position] = number;
-    lstImg->selectPosition(number);
+    capturedImg_.append({number, position});
+    showSoon();
+}
+
+void frmMain::showSoon() {
+    const qint64 since = lastShown_.isValid() ? lastShown_.elapsed() : std::numeric_limits<qint64>::max();
+    if (since >= showEveryMs) {
+        showCaptured();
+    } else if (!showTimer_.isActive()) {
+        showTimer_.start(static_cast<int>(showEveryMs - since));
+    }
+}
+
+namespace {
+// Appends the rows of the captured entries in one go and records the number of each position.
+void appendRows(HistoryList* list, QList<int>& numbers, const QList<frmMain::Captured>& captured,
+                QString (*label)(int)) {
+    QStringList labels;
+    labels.reserve(captured.size());
+    for (const auto& c : captured) {
+        labels << label(c.number);
+        if (numbers.size() <= c.position) numbers.resize(c.position + 1);
+        numbers[c.position] = c.number;
+    }
+    list->addItems(labels);
+}
+} // namespace
+
+void frmMain::showCaptured() {
+    showTimer_.stop();
+    lastShown_.start();
+    // The selection goes to the entry's number, which after a wrap is the earlier label of that
+    // number; its selection handling shows the entry.
+    if (!capturedTxt_.isEmpty()) {
+        appendRows(lstTxt, txtNumbers, capturedTxt_, &funTxtLabel);
+        const int number = capturedTxt_.last().number;
+        capturedTxt_.clear();
+        lstTxt->selectPosition(number);
+    }
+    if (!capturedImg_.isEmpty()) {
+        appendRows(lstImg, imgNumbers, capturedImg_, &funImgLabel);
+        const int number = capturedImg_.last().number;
+        capturedImg_.clear();
+        lstImg->selectPosition(number);
+    }
 }
 
 void frmMain::onEmptied(int kind) {
+    // Entries not on show yet went with the rest.
     if (static_cast<ClipHistory::Kind>(kind) == ClipHistory::Kind::Texts) {
+        capturedTxt_.clear();
         lstTxt->clear();
         txtNumbers.clear();
         txtMain->setText(QString());
         return;
     }
+    capturedImg_.clear();
     lstImg->clear();
     imgNumbers.clear();
     imgMain->clearPicture();

@@ -29,6 +29,9 @@ public:
     // Whether changes are read at all. A port that reads only when asked has nothing to stop;
     // one that reads each change as it comes asks the owners nothing while off.
     virtual void setWatching(bool on) { Q_UNUSED(on); }
+    // Whether reading asks the owner and waits for its answer. A port that answers from what a
+    // reader fetched beforehand does not: reading it takes no time worth telling the user about.
+    virtual bool readsWait() const { return false; }
 
 signals:
     // Something else (or we ourselves) changed the clipboard.

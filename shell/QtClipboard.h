@@ -16,6 +16,8 @@ public:
     void putText(const QString& text) override;
     void putImage(const QImage& image) override;
     void clear() override;
+    // Qt's clipboard asks the owner on this thread and waits for it.
+    bool readsWait() const override { return true; }
 
 private:
     QStringList formats_; // what the owner offers, asked once per change

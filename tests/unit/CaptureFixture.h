@@ -195,6 +195,8 @@ protected:
 private:
     void openWindow() {
         form = std::make_unique<frmMain>(history());
+        // Every capture on show at once, so each test sees its own; the pacing has tests of its own.
+        form->showEveryMs = 0;
         form->fileSys = std::make_unique<FileSys>();
         if (monitor) form->nextViewer = Module1::SetClipboardViewer(form.get());
         form->prevWndProc = Shell::setWindowProc(form.get(), &Module1::funWndProc);

@@ -57,6 +57,7 @@ protected:
         form.reset();
         model = std::make_unique<ClipHistory>(clip, archive);
         form = std::make_unique<frmMain>(*model);
+        form->showEveryMs = 0;
         Shell::setWindowProc(form.get(), &Module1::funWndProc);
     }
     ClipHistory& history() { return *model; }

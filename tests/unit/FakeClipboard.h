@@ -19,6 +19,9 @@ public:
     QString putTextValue;
     QImage putImageValue;
     int clears = 0;
+    bool waits = true; // reads as an owner is asked, or (false) as from a reader's snapshot
+
+    bool readsWait() const override { return waits; }
 
     void offerText(const QString& t) {
         offered = {QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("text/plain")};

@@ -74,6 +74,20 @@ TEST_F(ClipboardNotice, EachOfferedKindGoesToItsHistory) {
     }
 }
 
+TEST_F(ClipboardNotice, TheStatusSaysCopyingOnlyWhereReadingWaitsForTheOwner) {
+    for (const bool waits : {true, false}) {
+        SCOPED_TRACE(waits ? "reads wait" : "reads from a snapshot");
+        restart();
+        tipsWhileReading.clear();
+        clip.waits = waits;
+        clip.offerText(t("hello"));
+        EXPECT_EQ(notice(), 0);
+        EXPECT_EQ(tipsWhileReading, QStringList{waits ? t("正在从剪贴板复制数据...") : t("就绪")});
+        EXPECT_EQ(form->lTip->text(), t("就绪"));
+        EXPECT_EQ(history().text(0), t("hello"));
+    }
+}
+
 TEST_F(ClipboardNotice, APasswordManagersSecretIsNotCapturedAnythingElseIs) {
     const QString hintFormat = QStringLiteral("x-kde-passwordManagerHint");
     const struct {

@@ -40,6 +40,7 @@ protected:
         port = std::make_unique<SnapshotClipboard>(std::move(hand));
         snapshotHistory = std::make_unique<ClipHistory>(*port, archive);
         window = std::make_unique<frmMain>(*snapshotHistory);
+        window->showEveryMs = 0;
         snapMonitor = std::make_unique<ClipboardMonitor>(port.get());
         window->nextViewer = SetClipboardViewer(window.get());
         window->prevWndProc = Shell::setWindowProc(window.get(), &funWndProc);

@@ -1,12 +1,14 @@
-// The text box with large texts: many lines go in a piece at a time, very long lines are shown
-// cut and read-only, and a text of many thousands of lines is shown with its lines grouped into
-// fewer blocks. What text() gives, and so what reaches a slot, stays exact, and the box reads back
-// and counts positions as a plain text box given the same text.
+// The text box with large texts: a large text goes in a piece at a time as the user turns to it, very long
+// lines are shown cut and read-only, and a text of many thousands of lines is shown with its lines grouped
+// into fewer blocks. What text() gives, and so what reaches a slot, stays exact, and the box reads back and
+// counts positions as a plain text box given the same text.
 #include "CaptureFixture.h"
 #include "WidgetInput.h"
 
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QWheelEvent>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -40,34 +42,68 @@ void waitLoaded(TextBox& box) {
 
 } // namespace
 
-TEST(TextBoxLargeTexts, ManyLinesGoInPiecesReadOnlyUntilTheLastAndNeverUndoable) {
-    TextBox box;
-    int edits = 0;
-    QObject::connect(&box, &TextBox::userEdited, [&edits] { ++edits; });
-    const QString text = manyLines((TextBox::kManyLines + 5000) * TextBox::kLinesPerBlock);
-    box.setText(text);
-    ASSERT_TRUE(box.loading());
-    EXPECT_TRUE(box.isReadOnly());
-    EXPECT_LT(box.document()->characterCount(), text.size()); // only a first piece so far
-    EXPECT_EQ(box.text(), text);
-    WidgetInput::type(&box, QStringLiteral("x")); // ignored while read-only
-    waitLoaded(box);
-    EXPECT_FALSE(box.loading());
-    EXPECT_FALSE(box.isReadOnly());
-    EXPECT_EQ(box.toPlainText(), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    EXPECT_EQ(box.text(), text);
-    EXPECT_EQ(edits, 0);
-    EXPECT_FALSE(box.document()->isUndoAvailable());
-    // After the load the box is an ordinary editable box again.
-    box.moveCursor(QTextCursor::End);
-    WidgetInput::type(&box, QStringLiteral("z"));
-    EXPECT_EQ(edits, 1);
-    EXPECT_TRUE(box.text().endsWith(QStringLiteral("line\nz")));
+// More than TextBox::kLargeText characters, in lines enough to be grouped.
+QString largeText() {
+    return manyLines(TextBox::kLargeText / 8);
+}
+
+TEST(TextBoxLargeTexts, ALargeTextShowsItsStartAndPutsTheRestInOnlyWhenTheUserTurnsToIt) {
+    const QString text = largeText();
+    ASSERT_GT(text.size(), TextBox::kLargeText);
+    const struct {
+        const char* name;
+        std::function<void(TextBox*)> turn;
+    } cases[] = {
+        {"a key", [](TextBox* b) { WidgetInput::type(b, QStringLiteral("x")); }},
+        {"a click", [](TextBox* b) { WidgetInput::click(b->viewport(), Qt::LeftButton); }},
+        {"the wheel",
+         [](TextBox* b) {
+             QWheelEvent wheel(QPointF(5, 5), QPointF(b->viewport()->mapToGlobal(QPoint(5, 5))), QPoint(),
+                               QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(b->viewport(), &wheel);
+         }},
+        {"the scroll bar",
+         [](TextBox* b) { b->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd); }},
+        {"the focus",
+         [](TextBox* b) {
+             QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+             QApplication::sendEvent(b, &in);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextBox box;
+        int edits = 0;
+        QObject::connect(&box, &TextBox::userEdited, [&edits] { ++edits; });
+        box.setText(text);
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
+        // Only the start is in, and nothing more goes in by itself.
+        EXPECT_TRUE(box.loading());
+        EXPECT_TRUE(box.isReadOnly());
+        EXPECT_LE(box.document()->characterCount(), 2 * TextBox::kPiece + 1);
+        EXPECT_EQ(box.text(), text);
+
+        c.turn(&box); // a key typed now is ignored: the box is read-only until all is in
+        waitLoaded(box);
+        EXPECT_FALSE(box.loading());
+        EXPECT_FALSE(box.isReadOnly());
+        EXPECT_EQ(box.toPlainText(), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        EXPECT_EQ(box.text(), text);
+        EXPECT_EQ(edits, 0);
+        EXPECT_FALSE(box.document()->isUndoAvailable());
+        // After the load the box is an ordinary editable box again.
+        box.moveCursor(QTextCursor::End);
+        WidgetInput::type(&box, QStringLiteral("z"));
+        EXPECT_EQ(edits, 1);
+        EXPECT_TRUE(box.text().endsWith(QStringLiteral("line\nz")));
+    }
 }
 
 TEST(TextBoxLargeTexts, NewTextDuringALoadReplacesItAndFinishingPutsTheRestInAtOnce) {
     TextBox box;
-    box.setText(manyLines((TextBox::kManyLines + 100) * TextBox::kLinesPerBlock));
+    box.setText(largeText());
+    box.loadRest();
     ASSERT_TRUE(box.loading());
     box.setText(QStringLiteral("small"));
     EXPECT_FALSE(box.loading());
@@ -75,7 +111,7 @@ TEST(TextBoxLargeTexts, NewTextDuringALoadReplacesItAndFinishingPutsTheRestInAtO
     QApplication::processEvents();
     EXPECT_EQ(box.toPlainText(), QStringLiteral("small"));
 
-    const QString text = manyLines((TextBox::kManyLines + 100) * TextBox::kLinesPerBlock);
+    const QString text = largeText() + QStringLiteral("the end");
     box.setText(text);
     box.finishLoading();
     EXPECT_FALSE(box.loading());
@@ -83,30 +119,38 @@ TEST(TextBoxLargeTexts, NewTextDuringALoadReplacesItAndFinishingPutsTheRestInAtO
 }
 
 TEST(TextBoxLargeTexts, VeryLongLinesAreShownCutAndReadOnlyWithTheTextKeptExact) {
-    // A long line whose cut point falls inside a surrogate pair, a no-break space and CR LF.
-    QString longLine(TextBox::kDisplayLine - 1, QLatin1Char('a'));
-    longLine += QString::fromUtf8("😀"); // two UTF-16 units across the cut
-    longLine += QString(3 * TextBox::kLongLine, QLatin1Char('b'));
-    const QString text = QStringLiteral("short\u00a0line\r\n") + longLine + QStringLiteral("\r\nend");
-    TextBox box;
-    box.setText(text);
-    EXPECT_TRUE(box.isReadOnly());
-    EXPECT_EQ(box.text(), text);
-    QString joined;
-    for (QTextBlock b = box.document()->firstBlock(); b.isValid(); b = b.next()) {
-        EXPECT_LE(b.length() - 1, TextBox::kDisplayLine + 1);
-        EXPECT_FALSE(b.text().startsWith(QChar(0xDE00))); // no low surrogate at a line start
-        joined += b.text();
-    }
-    QString plain = text;
-    plain.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-    EXPECT_EQ(joined, plain);
-    WidgetInput::type(&box, QStringLiteral("x"));
-    EXPECT_EQ(box.text(), text);
+    // A long line whose cut point falls inside a surrogate pair, a no-break space and CR LF; once
+    // small, once with lines that go on across pieces.
+    const auto withLongLine = [](qsizetype tail) {
+        QString longLine(TextBox::kDisplayLine - 1, QLatin1Char('a'));
+        longLine += QString::fromUtf8("😀"); // two UTF-16 units across the cut
+        longLine += QString(tail, QLatin1Char('b'));
+        return QStringLiteral("short\u00a0line\r\n") + longLine + QStringLiteral("\r\nend");
+    };
+    for (const QString& text : {withLongLine(3 * TextBox::kLongLine),
+                                withLongLine(3 * TextBox::kLargeText) + withLongLine(TextBox::kPiece + 7)}) {
+        SCOPED_TRACE(text.size());
+        TextBox box;
+        box.setText(text);
+        box.finishLoading();
+        EXPECT_TRUE(box.isReadOnly());
+        EXPECT_EQ(box.text(), text);
+        QString joined;
+        for (QTextBlock b = box.document()->firstBlock(); b.isValid(); b = b.next()) {
+            EXPECT_LE(b.length() - 1, TextBox::kDisplayLine + 1);
+            EXPECT_FALSE(b.text().startsWith(QChar(0xDE00))); // no low surrogate at a line start
+            joined += b.text();
+        }
+        QString plain = text;
+        plain.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        EXPECT_EQ(joined, plain);
+        WidgetInput::type(&box, QStringLiteral("x"));
+        EXPECT_EQ(box.text(), text);
 
-    // A text with ordinary lines afterwards is editable again.
-    box.setText(QStringLiteral("ordinary"));
-    EXPECT_FALSE(box.isReadOnly());
+        // A text with ordinary lines afterwards is editable again.
+        box.setText(QStringLiteral("ordinary"));
+        EXPECT_FALSE(box.isReadOnly());
+    }
 }
 
 TEST(TextBoxLargeTexts, ReadBackAndPositionsAsInAPlainTextBox) {
@@ -175,12 +219,14 @@ TEST_F(TextBoxInTheWindow, UserEditsReachTheSlotWithoutOtherChanges) {
         {"Shift+Return makes a line end", QStringLiteral("ab"),
          [](TextBox* b) { WidgetInput::key(b, Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("\r")); },
          QStringLiteral("ab\n")},
-        {"a many-line text, edited at its end",
-         manyLines((TextBox::kManyLines + 10) * TextBox::kLinesPerBlock),
-         [](TextBox* b) { WidgetInput::type(b, QStringLiteral("q")); },
-         QString(manyLines((TextBox::kManyLines + 10) * TextBox::kLinesPerBlock))
-                 .replace(QStringLiteral("\r\n"), QStringLiteral("\n")) +
-             QStringLiteral("q")},
+        {"a large text, clicked into and edited at its end", largeText(),
+         [](TextBox* b) {
+             WidgetInput::click(b->viewport(), Qt::LeftButton);
+             waitLoaded(*b);
+             b->moveCursor(QTextCursor::End);
+             WidgetInput::type(b, QStringLiteral("q"));
+         },
+         QString(largeText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + QStringLiteral("q")},
     };
     int position = 0;
     for (const auto& c : cases) {
@@ -188,7 +234,6 @@ TEST_F(TextBoxInTheWindow, UserEditsReachTheSlotWithoutOtherChanges) {
         history().setText(position, c.stored);
         form->lstTxt->addItem(funTxtLabel(position));
         form->lstTxt->selectPosition(position);
-        waitLoaded(*form->txtMain);
         form->txtMain->moveCursor(QTextCursor::End);
         EXPECT_EQ(history().text(position), c.stored); // showing writes nothing
         c.edit(form->txtMain);

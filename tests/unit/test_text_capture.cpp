@@ -4,6 +4,7 @@
 
 #include "history/ArchivePage.h"
 
+#include "ModalDriver.h"
 #include <QFile>
 
 using namespace Module1;
@@ -151,6 +152,40 @@ TEST_F(TextCaptureShown, EachTextIsListedSelectedShownAndCurrent) {
     EXPECT_EQ(form->lstTxt->currentRow(), 1);
     EXPECT_EQ(form->txtMain->text(), t("second"));
     EXPECT_EQ(form->curTextIdx, 1);
+}
+
+TEST_F(TextCaptureShown, CapturesThatStreamInAreShownTogetherAndTheFirstAtOnce) {
+    form->showEveryMs = 80;
+    copyText(t("first"));
+    EXPECT_EQ(labels(form->lstTxt), QStringList{t("文本00")});
+    EXPECT_EQ(form->txtMain->text(), t("first"));
+
+    // Right after a showing, captures wait for the next one; the history has them already.
+    copyText(t("a"));
+    copyText(t("b"));
+    copyPicture(solid(Qt::blue));
+    copyText(t("c"));
+    EXPECT_EQ(labels(form->lstTxt), QStringList{t("文本00")});
+    EXPECT_EQ(form->lstImg->count(), 0);
+    EXPECT_EQ(form->txtMain->text(), t("first"));
+    EXPECT_EQ(history().text(3), t("c"));
+
+    ASSERT_TRUE(waitUntil([&] { return form->lstTxt->count() == 4; }, 2000));
+    EXPECT_EQ(labels(form->lstTxt), (QStringList{t("文本00"), t("文本01"), t("文本02"), t("文本03")}));
+    EXPECT_EQ(form->lstTxt->currentRow(), 3);
+    EXPECT_EQ(form->txtMain->text(), t("c"));
+    EXPECT_EQ(form->curTextIdx, 3);
+    EXPECT_EQ(labels(form->lstImg), QStringList{t("图像00")});
+    EXPECT_EQ(form->lstImg->currentRow(), 0);
+    EXPECT_FALSE(form->imgMain->picture().isNull());
+
+    // Entries emptied before they were shown never appear; later ones do.
+    copyText(t("gone"));
+    form->menuDelAllTxt_Click();
+    copyText(t("kept"));
+    ASSERT_TRUE(waitUntil([&] { return form->lstTxt->count() > 0; }, 2000));
+    EXPECT_EQ(labels(form->lstTxt), QStringList{t("文本00")});
+    EXPECT_EQ(form->txtMain->text(), t("kept"));
 }
 
 TEST_F(TextCaptureShown, AfterAWrapTheFirstLabelOfTheNumberIsSelected) {
