@@ -37,14 +37,18 @@ TextShape shapeOf(const QString& text) {
 }
 
 // Where the piece starting at from ends: after a line end near kPiece characters on, so that a
-// CR LF pair never falls apart (the box would take the halves as two line ends). A line longer
-// than a piece (then shown cut) ends its piece in the middle, never inside a surrogate pair.
+// CR LF pair never falls apart (the box would take the halves as two line ends). Within a line
+// longer than that (shown cut) a piece is two display lines, which the box lays out as long as
+// the many short lines of an ordinary piece; it never ends inside a surrogate pair.
 qsizetype pieceEnd(const QString& text, qsizetype from) {
     if (text.size() - from <= TextBox::kPiece) return text.size();
-    const qsizetype limit = from + 2 * TextBox::kPiece;
-    const qsizetype nl = text.indexOf(QLatin1Char('\n'), from + TextBox::kPiece);
-    if (nl >= 0 && nl < limit) return nl + 1;
-    qsizetype end = std::min(limit, text.size());
+    // Searched only that far: a text of one giant line is not scanned again for every piece.
+    const qsizetype near = from + TextBox::kPiece;
+    const qsizetype nl = QStringView(text)
+                             .sliced(near, std::min(TextBox::kPiece, text.size() - near))
+                             .indexOf(QLatin1Char('\n'));
+    if (nl >= 0) return near + nl + 1;
+    qsizetype end = std::min(from + 2 * TextBox::kDisplayLine, text.size());
     if (end < text.size() && (text.at(end).isLowSurrogate() || text.at(end) == QLatin1Char('\n'))) ++end;
     return end;
 }
@@ -155,6 +159,13 @@ void TextBox::loadRest() {
 }
 
 void TextBox::loadPiece() {
+    // Appending makes the box lay out what it appends: cheap for ordinary lines, but display
+    // lines of a cut text are each as long as a box takes, and all of them going in at once
+    // costs a fraction of that.
+    if (cut_) {
+        finishLoading();
+        return;
+    }
     // Pieces until a short turn is used up: the event loop runs between turns.
     QElapsedTimer turn;
     turn.start();
@@ -167,6 +178,20 @@ void TextBox::loadPiece() {
 }
 
 void TextBox::finishLoading() {
+    if (cut_ && loading()) {
+        // The whole text anew, in one go; where the user had scrolled to stays in view.
+        const int top = verticalScrollBar()->value();
+        from_ = 0;
+        column_ = 0;
+        inGroup_ = 0;
+        QString all;
+        while (loading())
+            all += nextPiece();
+        ++byCode_;
+        setPlainText(all);
+        --byCode_;
+        verticalScrollBar()->setValue(top);
+    }
     while (loading())
         appendPiece();
     loaded();

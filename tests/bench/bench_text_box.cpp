@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     box.setText(text);
     box.repaint();
     const qint64 first = step.elapsed();
+    box.loadRest(); // the user turns to the box: the rest goes in
     qint64 longest = 0;
     int turns = 0;
     while (box.loading()) {
