@@ -107,7 +107,7 @@ public:
     // Captures that stream in are shown together: the first after a quiet spell at once, later
     // ones at most every showEveryMs. Between showings the window is left alone, so it repaints
     // once per showing rather than once per capture. 0 shows every capture at once.
-    int showEveryMs = 100;
+    int showEveryMs = 150;
     // Puts what was captured and is not on show yet into the lists and boxes now.
     void showCaptured();
     // A captured entry not on show yet: its number and its list position.
