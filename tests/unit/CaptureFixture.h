@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FailingFileWriter.h"
+#include "FailingDisk.h"
 #include "FakeClipboard.h"
 #include "Pictures.h"
 
@@ -51,6 +51,8 @@ protected:
     }
 
     void TearDown() override {
+        // A sound disk, so no archive still under way waits at a closed gate.
+        files.heal();
         if (model) model->outbox().waitForDone();
         model.reset();
         Shell::setMessageHook({});
@@ -74,7 +76,7 @@ protected:
     // One clipboard change reaching the history.
     virtual void deliver() {
         history().captureChange();
-        settle();
+        if (waitForArchives) settle();
     }
     void copyText(const QString& text) {
         clip.offerText(text);
@@ -108,7 +110,7 @@ protected:
 
     QTemporaryDir tmp;
     FakeClipboard clip;
-    FailingFileWriter files;
+    FailingDisk files;
     ArchiveWriter archive{files};
     std::unique_ptr<ClipHistory> model;
     QList<Shell::ShownMessage> messages;
@@ -116,6 +118,9 @@ protected:
     // "archive failed pictures"; and the errors of each failed archive.
     QStringList notices;
     QStringList archiveErrors;
+    // Whether each capture waits for the archive writes it started. Off where captures must go on
+    // while an archive is held, as they do for the user.
+    bool waitForArchives = true;
 
 private:
     void buildHistory() {
@@ -157,6 +162,9 @@ protected:
     }
 
     void TearDown() override {
+        // Archive results may still report to the window.
+        files.heal();
+        settle();
         closeWindow();
         monitor.reset();
         HistoryFixture::TearDown();
@@ -172,11 +180,12 @@ protected:
     void deliver() override {
         if (monitor) {
             emit clip.changed();
-            settle();
+            // The monitor passes the change on through the event loop.
+            if (!waitForArchives) QCoreApplication::processEvents();
         } else {
             notice();
-            settle();
         }
+        if (waitForArchives) settle();
     }
     // A clipboard notice as the platform delivers it to the window.
     qintptr notice() { return Shell::sendMessage(form.get(), Shell::WM_DRAWCLIPBOARD, 0, 0); }

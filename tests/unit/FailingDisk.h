@@ -4,75 +4,122 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QString>
 #include <QWaitCondition>
-#include <atomic>
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <optional>
 
-// A disk that fails on purpose, for the paths under `folder` (all paths when empty). Unlike a
-// per-file fault, `room` is one budget of bytes for every file on the disk, shared by threads: a
-// disk that is full after that many more bytes (ENOSPC). Also: a commit that fails (EIO), folders
-// that cannot be made, a hook just before a file is put in place (where another copy of the
-// program may take its name), and a gate that holds every write while closed (a slow disk).
+// A disk that fails on purpose. Each fault strikes the files or folders whose path contains a
+// given part; everything else, and everything until a test plants a fault, goes to the real
+// writer, so what does get written lands on disk as usual. Archives are written off the UI
+// thread, so faults may be planted and healed while a write is under way.
 class FailingDisk : public FileWriter {
 public:
-    QString folder;
-    std::atomic<qint64> room{-1}; // -1: no limit
-    std::atomic_bool failCommit{false};
-    std::atomic_bool failFolders{false};
-    std::function<void(const QString& path)> beforeCommit;
-    std::atomic_int commits{0};
+    enum class Fault {
+        None,
+        Open,       // the file cannot be opened at all
+        WriteAfter, // each file takes `bytes` bytes, then fails (disk full)
+        Commit,     // every byte is taken, but the file cannot be put under its name
+    };
 
-    void closeGate() {
-        QMutexLocker lock(&gateMutex_);
-        gateOpen_ = false;
+    // One fault for every file whose path contains pathPart, each file on its own.
+    void failFiles(const QString& pathPart, Fault fault, qint64 bytes = 0) {
+        QMutexLocker lock(&mutex_);
+        filePart_ = pathPart;
+        fault_ = fault;
+        bytes_ = bytes;
+    }
+    // Folders whose path contains pathPart cannot be made.
+    void failFolders(const QString& pathPart) {
+        QMutexLocker lock(&mutex_);
+        folderPart_ = pathPart;
+    }
+    // Unlike a per-file fault, one budget for all the files whose path contains pathPart, shared
+    // by every thread: the disk is full after that many more bytes. A full disk takes what still
+    // fits, then refuses the rest.
+    void leaveRoom(const QString& pathPart, qint64 bytes) {
+        QMutexLocker lock(&mutex_);
+        roomPart_ = pathPart;
+        room_ = bytes;
+    }
+    // A slow disk: while the gate is closed, every write to a file whose path contains pathPart
+    // waits.
+    void closeGate(const QString& pathPart) {
+        QMutexLocker lock(&mutex_);
+        gatePart_ = pathPart;
     }
     void openGate() {
-        QMutexLocker lock(&gateMutex_);
-        gateOpen_ = true;
+        QMutexLocker lock(&mutex_);
+        gatePart_.reset();
         gateChanged_.wakeAll();
     }
     // Whether a write is waiting at the closed gate.
-    bool held() const { return waiting_.load() > 0; }
-
-    bool makeFolder(const QString& path, QString* error) override {
-        if (applies(path) && failFolders) {
-            if (error) *error = reason(EACCES);
-            return false;
-        }
-        return FileWriter::makeFolder(path, error);
+    bool held() const {
+        QMutexLocker lock(&mutex_);
+        return waiting_ > 0;
     }
-
-    std::unique_ptr<FileTarget> open(const QString& path, Mode mode, QString* error) override {
-        std::unique_ptr<FileTarget> real = FileWriter::open(path, mode, error);
-        if (!real || !applies(path)) return real;
-        return std::make_unique<Target>(*this, std::move(real), path);
+    // Called with a file's name just before it is put in place (where another copy of the program
+    // may take the name). The hook may replace or clear itself.
+    void beforeCommit(std::function<void(const QString& path)> hook) {
+        QMutexLocker lock(&mutex_);
+        beforeCommit_ = std::move(hook);
+    }
+    // A sound disk again: no fault, no hook, the gate open.
+    void heal() {
+        {
+            QMutexLocker lock(&mutex_);
+            fault_ = Fault::None;
+            folderPart_.reset();
+            room_ = -1;
+            beforeCommit_ = {};
+        }
+        openGate();
+    }
+    // How often a planted fault struck, so a test can tell its fault was reached.
+    int struck() const {
+        QMutexLocker lock(&mutex_);
+        return struck_;
     }
 
     static QString reason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
+    bool makeFolder(const QString& folder, QString* error) override {
+        if (!strikesFolder(folder)) return FileWriter::makeFolder(folder, error);
+        if (error) *error = reason(EACCES);
+        return false;
+    }
+
+    std::unique_ptr<FileTarget> open(const QString& path, Mode mode, QString* error) override {
+        if (strikes(Fault::Open, path)) {
+            if (error) *error = reason(EACCES);
+            return nullptr;
+        }
+        std::unique_ptr<FileTarget> real = FileWriter::open(path, mode, error);
+        if (!real) return real;
+        return std::make_unique<Target>(*this, std::move(real), path);
+    }
+
 private:
+    // Wraps the real target: the bytes it does take really go to the temporary file, so a half
+    // file exists until the caller drops the target.
     class Target : public FileTarget {
     public:
         Target(FailingDisk& owner, std::unique_ptr<FileTarget> real, QString path)
             : owner_(owner), real_(std::move(real)), path_(std::move(path)) {}
+
         bool write(const char* data, qint64 size) override {
-            owner_.pass();
-            for (;;) {
-                qint64 room = owner_.room.load();
-                if (room < 0) return real_->write(data, size) || fail(real_->errorString());
-                const qint64 n = std::min(room, size);
-                if (!owner_.room.compare_exchange_weak(room, room - n)) continue;
-                // A full disk takes what still fits, then refuses the rest.
-                if (n > 0 && !real_->write(data, n)) return fail(real_->errorString());
-                return n == size || fail(reason(ENOSPC));
-            }
+            const qint64 taken = owner_.take(path_, written_, size);
+            if (taken > 0 && !real_->write(data, taken)) return fail(real_->errorString());
+            written_ += taken;
+            return taken == size || fail(reason(ENOSPC));
         }
         bool commit() override {
-            // A copy: the hook may clear itself.
-            if (const auto hook = owner_.beforeCommit) hook(path_);
-            if (owner_.failCommit) return fail(reason(EIO));
-            ++owner_.commits;
+            if (const auto hook = owner_.hook()) hook(path_);
+            if (owner_.strikes(Fault::Commit, path_)) return fail(reason(EIO));
             return real_->commit() || fail(real_->errorString());
         }
         bool nameTaken() const override { return real_->nameTaken(); }
@@ -80,7 +127,7 @@ private:
             path_ = path;
             return real_->commitAs(path) || fail(real_->errorString());
         }
-        QString errorString() const override { return error_; }
+        QString errorString() const override { return error_.isEmpty() ? real_->errorString() : error_; }
 
     private:
         bool fail(const QString& error) {
@@ -90,20 +137,57 @@ private:
         FailingDisk& owner_;
         std::unique_ptr<FileTarget> real_;
         QString path_;
+        qint64 written_ = 0;
         QString error_;
     };
 
-    bool applies(const QString& path) const { return folder.isEmpty() || path.startsWith(folder); }
-    void pass() {
-        QMutexLocker lock(&gateMutex_);
-        ++waiting_;
-        while (!gateOpen_)
-            gateChanged_.wait(&gateMutex_);
-        --waiting_;
+    // Whether fault strikes the file at path now (and counts it).
+    bool strikes(Fault fault, const QString& path) {
+        QMutexLocker lock(&mutex_);
+        if (fault_ != fault || !path.contains(filePart_)) return false;
+        ++struck_;
+        return true;
+    }
+    bool strikesFolder(const QString& folder) {
+        QMutexLocker lock(&mutex_);
+        if (!folderPart_ || !folder.contains(*folderPart_)) return false;
+        ++struck_;
+        return true;
+    }
+    // How many of size more bytes the file at path takes, once the gate lets it pass; the shared
+    // room shrinks by as many.
+    qint64 take(const QString& path, qint64 written, qint64 size) {
+        QMutexLocker lock(&mutex_);
+        while (gatePart_ && path.contains(*gatePart_)) {
+            ++waiting_;
+            gateChanged_.wait(&mutex_);
+            --waiting_;
+        }
+        qint64 taken = size;
+        if (fault_ == Fault::WriteAfter && path.contains(filePart_))
+            taken = std::clamp<qint64>(bytes_ - written, 0, taken);
+        if (room_ >= 0 && path.contains(roomPart_)) {
+            taken = std::min(taken, room_);
+            room_ -= taken;
+        }
+        if (taken < size) ++struck_;
+        return taken;
+    }
+    std::function<void(const QString&)> hook() const {
+        QMutexLocker lock(&mutex_);
+        return beforeCommit_;
     }
 
-    QMutex gateMutex_;
+    mutable QMutex mutex_;
     QWaitCondition gateChanged_;
-    bool gateOpen_ = true;
-    std::atomic_int waiting_{0};
+    QString filePart_;
+    Fault fault_ = Fault::None;
+    qint64 bytes_ = 0;
+    std::optional<QString> folderPart_;
+    QString roomPart_;
+    qint64 room_ = -1;                // -1: no limit
+    std::optional<QString> gatePart_; // closed while set
+    int waiting_ = 0;
+    std::function<void(const QString&)> beforeCommit_;
+    int struck_ = 0;
 };

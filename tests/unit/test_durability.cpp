@@ -1,9 +1,8 @@
 // Full disks, names taken by another copy, links planted at our names and leftovers of a killed
 // copy: nothing that was captured is lost, and no archive name ever holds a partial file.
-#include "DurabilityFixture.h"
+#include "CaptureFixture.h"
 
 #include "history/ArchivePage.h"
-#include "settings/FileSys.h"
 #include "shell/TemporaryFiles.h"
 
 #include <QDeadlineTimer>
@@ -21,13 +20,6 @@ namespace {
 QString t(const char* s) {
     return QString::fromUtf8(s);
 }
-QByteArray readAll(const QString& file) {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-QColor shade(int n) {
-    return QColor(n, 255 - n, 40);
-}
 const QString kNoSpace = FailingDisk::reason(ENOSPC);
 bool waitUntil(const std::function<bool()>& condition) {
     const QDeadlineTimer deadline(5000);
@@ -39,17 +31,15 @@ bool waitUntil(const std::function<bool()>& condition) {
 }
 } // namespace
 
-class Durability : public DurabilityFixture {
+// Captures here never wait for the archive: they go on while a disk is slow or full.
+class Durability : public CaptureFixture {
 protected:
     void SetUp() override {
-        DurabilityFixture::SetUp();
+        waitForArchives = false;
+        CaptureFixture::SetUp();
         // Archive folders apart from the cache, so a failing device can be one of them alone.
         txtPath = path(QStringLiteral("archive/text"));
         imgPath = path(QStringLiteral("archive/image"));
-    }
-    void TearDown() override {
-        if (model) history().outbox().waitForDone();
-        DurabilityFixture::TearDown();
     }
     void copyTexts(const QString& prefix, int from, int to) {
         for (int i = from; i <= to; ++i)
@@ -57,12 +47,12 @@ protected:
     }
     void copyShades(int from, int to) {
         for (int n = from; n <= to; ++n)
-            copyImage(solid(shade(n)));
+            copyPicture(solid(shade(n)));
     }
     // Every text found in the pages of the text folder, in page order.
     QStringList archivedTexts() const {
         QStringList texts;
-        for (const QString& name : filesIn(QStringLiteral("archive/text"))) {
+        for (const QString& name : filesIn(path(QStringLiteral("archive/text")))) {
             const QByteArray page = readAll(path(QStringLiteral("archive/text/") + name));
             for (const QByteArray& line : page.split('\n'))
                 if (line.endsWith("<br><br>\r")) texts << QString::fromUtf8(line.chopped(9));
@@ -72,7 +62,7 @@ protected:
     // The first pixel of every archived picture, by number.
     QMap<int, QColor> archivedShades() const {
         QMap<int, QColor> shades;
-        for (const QString& name : filesIn(QStringLiteral("archive/image"))) {
+        for (const QString& name : filesIn(path(QStringLiteral("archive/image")))) {
             const int number =
                 name.mid(14, name.indexOf(QLatin1Char('.')) - 14).section(QLatin1Char('-'), 0, 0).toInt();
             EXPECT_FALSE(shades.contains(number)) << "copied twice: " << qPrintable(name);
@@ -93,8 +83,7 @@ protected:
 
 TEST_F(Durability, TextsOfAFullHistoryAreHeldWhileTheDiskIsFullAndWrittenOnceItIsNot) {
     autoSave = true;
-    files.folder = txtPath;
-    files.room = 0;
+    files.leaveRoom(txtPath, 0);
     copyTexts(QStringLiteral("t"), 0, 99);
     settle();
     // The history goes on at 00 at once; the hundred texts wait in the outbox.
@@ -102,7 +91,7 @@ TEST_F(Durability, TextsOfAFullHistoryAreHeldWhileTheDiskIsFullAndWrittenOnceItI
     EXPECT_EQ(history().outbox().heldTexts(), 100);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].text.contains(kNoSpace)) << qPrintable(messages[0].text);
-    EXPECT_TRUE(filesIn(QStringLiteral("archive/text")).isEmpty());
+    EXPECT_TRUE(filesIn(path(QStringLiteral("archive/text"))).isEmpty());
     EXPECT_TRUE(temporaries(QStringLiteral("archive/text")).isEmpty());
 
     // Every capture tries again; the streak is told once. A second full history is held too.
@@ -112,7 +101,7 @@ TEST_F(Durability, TextsOfAFullHistoryAreHeldWhileTheDiskIsFullAndWrittenOnceItI
     EXPECT_EQ(history().outbox().heldTexts(), 200);
     EXPECT_EQ(history().txt().count, 5);
 
-    files.room = -1;
+    files.heal();
     copyText(QStringLiteral("space again"));
     settle();
     EXPECT_EQ(history().outbox().heldTexts(), 0);
@@ -128,7 +117,7 @@ TEST_F(Durability, TextsOfAFullHistoryAreHeldWhileTheDiskIsFullAndWrittenOnceItI
     EXPECT_EQ(archived, expected);
 
     // A new streak is told again.
-    files.room = 10;
+    files.leaveRoom(txtPath, 10);
     copyTexts(QStringLiteral("v"), 0, 94);
     settle();
     EXPECT_EQ(messages.size(), 2u);
@@ -137,14 +126,13 @@ TEST_F(Durability, TextsOfAFullHistoryAreHeldWhileTheDiskIsFullAndWrittenOnceItI
 
 TEST_F(Durability, PicturesOfAFullHistoryAreHeldAndCopiedOnceWhenSpaceReturns) {
     autoSave = true;
-    files.folder = imgPath;
-    files.room = 3000; // a few pictures fit, the rest do not
+    files.leaveRoom(imgPath, 3000); // a few pictures fit, the rest do not
     copyShades(0, 99);
     settle();
     ASSERT_EQ(messages.size(), 1u) << qPrintable(messageTexts().join('\n'));
     EXPECT_TRUE(messages[0].text.contains(kNoSpace)) << qPrintable(messages[0].text);
     EXPECT_FALSE(messages[0].text.contains(t("Unknown error")));
-    const int copiedFirst = static_cast<int>(filesIn(QStringLiteral("archive/image")).size());
+    const int copiedFirst = static_cast<int>(filesIn(path(QStringLiteral("archive/image"))).size());
     EXPECT_GT(copiedFirst, 0);
     EXPECT_EQ(history().outbox().heldPictures(), 100 - copiedFirst);
     EXPECT_TRUE(temporaries(QStringLiteral("archive/image")).isEmpty());
@@ -155,8 +143,8 @@ TEST_F(Durability, PicturesOfAFullHistoryAreHeldAndCopiedOnceWhenSpaceReturns) {
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_EQ(history().img().count, 5);
 
-    files.room = -1;
-    copyImage(solid(Qt::black));
+    files.heal();
+    copyPicture(solid(Qt::black));
     settle();
     EXPECT_EQ(history().outbox().heldPictures(), 0);
     const QMap<int, QColor> shades = archivedShades();
@@ -168,10 +156,9 @@ TEST_F(Durability, PicturesOfAFullHistoryAreHeldAndCopiedOnceWhenSpaceReturns) {
 }
 
 TEST_F(Durability, APictureTheCacheRefusesIsToldOnceKeptAndStillShownAndSaved) {
-    files.folder = imageCacheFolder();
-    files.room = 0;
-    copyImage(solid(Qt::red));
-    copyImage(solid(Qt::green));
+    files.leaveRoom(imageCacheFolder(), 0);
+    copyPicture(solid(Qt::red));
+    copyPicture(solid(Qt::green));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].text.contains(kNoSpace)) << qPrintable(messages[0].text);
     EXPECT_EQ(labels(form->lstImg), (QStringList{t("图像00"), t("图像01")}));
@@ -180,12 +167,12 @@ TEST_F(Durability, APictureTheCacheRefusesIsToldOnceKeptAndStillShownAndSaved) {
     EXPECT_EQ(form->imgMain->picture().pixelColor(0, 0), QColor(Qt::red));
     form->menuSaveThisImg_Click();
     settle();
-    ASSERT_EQ(filesIn(QStringLiteral("archive/image")).size(), 1);
+    ASSERT_EQ(filesIn(path(QStringLiteral("archive/image"))).size(), 1);
     EXPECT_EQ(archivedShades().value(0), QColor(Qt::red));
 
     // Once the cache takes files again, the pictures held in memory go there.
-    files.room = -1;
-    copyImage(solid(Qt::blue));
+    files.heal();
+    copyPicture(solid(Qt::blue));
     EXPECT_EQ(QImage(funCacheFile(t("图像00"))).pixelColor(0, 0), QColor(Qt::red));
     EXPECT_EQ(QImage(funCacheFile(t("图像01"))).pixelColor(0, 0), QColor(Qt::green));
     EXPECT_EQ(messages.size(), 1u);
@@ -193,22 +180,21 @@ TEST_F(Durability, APictureTheCacheRefusesIsToldOnceKeptAndStillShownAndSaved) {
 
 TEST_F(Durability, ASaveAllRetriedAfterAPartialFailureCopiesOnlyWhatIsMissing) {
     copyShades(0, 3);
-    files.folder = imgPath;
-    files.room = 150; // one picture of 4x3 and a half
+    files.leaveRoom(imgPath, 150); // one picture of 4x3 and a half
     form->menuSaveAllImg_Click();
     settle();
     ASSERT_EQ(messages.size(), 1u) << "one box for the command, not one per picture";
     EXPECT_TRUE(messages[0].text.contains(kNoSpace));
     EXPECT_EQ(form->lstImg->count(), 4) << "the history stays until every picture is archived";
-    const qsizetype first = filesIn(QStringLiteral("archive/image")).size();
+    const qsizetype first = filesIn(path(QStringLiteral("archive/image"))).size();
     EXPECT_GT(first, 0);
     EXPECT_LT(first, 4);
 
-    files.room = -1;
+    files.heal();
     form->menuSaveAllImg_Click();
     settle();
     const QMap<int, QColor> shades = archivedShades();
-    EXPECT_EQ(filesIn(QStringLiteral("archive/image")).size(), 4);
+    EXPECT_EQ(filesIn(path(QStringLiteral("archive/image"))).size(), 4);
     for (int n = 0; n <= 3; ++n)
         EXPECT_EQ(shades.value(n), shade(n)) << n;
     EXPECT_EQ(form->lstImg->count(), 0);
@@ -221,24 +207,22 @@ TEST_F(Durability, APageWhoseCommitFailsLeavesNoFileAndKeepsTheTexts) {
         std::function<void()> fail;
         QString reason;
     } cases[] = {
-        {"commit", [this] { files.failCommit = true; }, FailingDisk::reason(EIO)},
-        {"full", [this] { files.room = 100; }, kNoSpace},
-        {"folder", [this] { files.failFolders = true; }, FailingDisk::reason(EACCES)},
+        {"commit", [this] { files.failFiles(txtPath, FailingDisk::Fault::Commit); },
+         FailingDisk::reason(EIO)},
+        {"full", [this] { files.leaveRoom(txtPath, 100); }, kNoSpace},
+        {"folder", [this] { files.failFolders(txtPath); }, FailingDisk::reason(EACCES)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        files.folder = txtPath;
         c.fail();
         messages.clear();
         form->menuSaveAllTxt_Click();
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_TRUE(messages[0].text.contains(c.reason)) << qPrintable(messages[0].text);
-        EXPECT_TRUE(filesIn(QStringLiteral("archive/text")).isEmpty());
+        EXPECT_TRUE(filesIn(path(QStringLiteral("archive/text"))).isEmpty());
         EXPECT_TRUE(temporaries(QStringLiteral("archive/text")).isEmpty());
         EXPECT_EQ(form->lstTxt->count(), 3);
-        files.failCommit = false;
-        files.failFolders = false;
-        files.room = -1;
+        files.heal();
     }
     form->menuSaveAllTxt_Click();
     EXPECT_EQ(archivedTexts(), (QStringList{t("t0"), t("t1"), t("t2")}));
@@ -248,12 +232,12 @@ TEST_F(Durability, ANameAnotherCopyTakesJustBeforeCommitMovesThePageOnToTheNextN
     history().setText(0, t("ours"));
     const QString page = txtPath + QLatin1Char('/') + fixedStamp() + QStringLiteral(".htm");
     FileWriter other;
-    files.beforeCommit = [&](const QString& target) {
-        files.beforeCommit = {};
+    files.beforeCommit([&](const QString& target) {
+        files.beforeCommit({});
         // The other copy found the same free name and puts its page there first.
         ASSERT_EQ(target, page);
         ASSERT_TRUE(other.writeFile(target, QByteArrayLiteral("theirs"), FileWriter::Mode::New, nullptr));
-    };
+    });
     ASSERT_EQ(history().saveTexts({0}, txtPath), QString());
     EXPECT_EQ(readAll(page), QByteArrayLiteral("theirs"));
     EXPECT_TRUE(
@@ -281,7 +265,7 @@ TEST_F(Durability, WritersRacingForOneNameEachGetAWholeFileOfTheirOwn) {
     for (std::thread& w : writers)
         w.join();
     EXPECT_EQ(failures.load(), 0);
-    EXPECT_EQ(filesIn(QStringLiteral("archive/text")).size(), kWriters * kPages);
+    EXPECT_EQ(filesIn(path(QStringLiteral("archive/text"))).size(), kWriters * kPages);
     const QStringList texts = archivedTexts();
     for (int w = 0; w < kWriters; ++w)
         for (int p = 0; p < kPages; ++p)
@@ -299,7 +283,7 @@ TEST_F(Durability, LinksPlantedAtOurNamesAreReplacedOrPassedOverNeverFollowed) {
     ASSERT_TRUE(QFile::link(elsewhere, funCacheFile(t("图像00"))));
     ASSERT_TRUE(QFile::link(elsewhere, txtPath + QLatin1Char('/') + fixedStamp() + QStringLiteral(".htm")));
 
-    copyImage(solid(Qt::red));
+    copyPicture(solid(Qt::red));
     copyText(t("page text"));
     form->menuSaveAllTxt_Click();
 
@@ -337,8 +321,7 @@ TEST_F(Durability, AStartRemovesLeftoverTemporariesButNotOnesBeingWritten) {
 
 TEST_F(Durability, CapturesGoOnWhileAFullHistoryIsCopiedAndAllAreKept) {
     autoSave = true;
-    files.folder = imgPath;
-    files.closeGate(); // the disk is slow: the archive is held at its first write
+    files.closeGate(imgPath); // the disk is slow: the archive is held at its first write
     copyShades(0, 99);
     ASSERT_TRUE(waitUntil([this] { return files.held(); }));
     // Meanwhile the history takes new pictures and texts under 00 on.
@@ -359,8 +342,7 @@ TEST_F(Durability, CapturesGoOnWhileAFullHistoryIsCopiedAndAllAreKept) {
 
 TEST_F(Durability, ASaveAllAlsoArchivesPicturesCapturedWhileItCopies) {
     copyShades(0, 2);
-    files.folder = imgPath;
-    files.closeGate();
+    files.closeGate(imgPath);
     form->menuSaveAllImg_Click();
     ASSERT_TRUE(waitUntil([this] { return files.held(); }));
     copyShades(3, 4);
@@ -402,7 +384,6 @@ TEST_F(Durability, ClearingDeletesTheCacheFilesThisRunWroteAndNothingElse) {
         QFile f(imageCacheFolder() + t(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    form->fileSys = std::make_unique<FileSys>();
     copyShades(0, 1);
     form->menuClearData_Click();
     EXPECT_EQ(QDir(imageCacheFolder()).entryList(QDir::Files),
@@ -410,11 +391,9 @@ TEST_F(Durability, ClearingDeletesTheCacheFilesThisRunWroteAndNothingElse) {
 }
 
 // Captures whose archive or cache fails: held and told once, never overwritten.
-class HeldCaptures : public DurabilityFixture {
+class HeldCaptures : public Durability {
 protected:
-    static QString t(const char* s) { return QString::fromUtf8(s); }
     static QString numbered(int i) { return QStringLiteral("text %1").arg(i); }
-    static QColor shade(int i) { return QColor(i % 256, (i * 7) % 256, 200); }
     QImage cached(const QString& label) const {
         return QImage(path(QStringLiteral("data/image/temp/") + label + QStringLiteral(".bmp")));
     }
@@ -422,15 +401,11 @@ protected:
         for (int i = from; i <= to; ++i)
             copyText(numbered(i));
     }
-    void copyShades(int from, int to) {
-        for (int i = from; i <= to; ++i)
-            copyImage(solid(shade(i)));
-    }
 };
 
 TEST_F(HeldCaptures, FailedAutoArchiveIsShownOnceAndTheTextsAreHeld) {
     autoSave = true;
-    txtPath = blockedFolder();
+    txtPath = uncreatableFolder();
     copyNumbered(0, 99);
     settle();
 
@@ -464,8 +439,8 @@ TEST_F(HeldCaptures, UnwritableCacheStillNumbersThePicture) {
     ASSERT_TRUE(block.open(QIODevice::WriteOnly));
     block.close();
 
-    copyImage(solid(Qt::red));
-    copyImage(solid(Qt::blue));
+    copyPicture(solid(Qt::red));
+    copyPicture(solid(Qt::blue));
     EXPECT_EQ(labels(form->lstImg), (QStringList{t("图像00"), t("图像01")}));
     EXPECT_EQ(history().img().count, 2);
     // The pictures stay in memory: each row still shows its own.
@@ -479,7 +454,7 @@ TEST_F(HeldCaptures, UnwritableCacheStillNumbersThePicture) {
 
 TEST_F(HeldCaptures, FailedAutoArchiveIsShownOnceAndThePicturesAreHeld) {
     autoSave = true;
-    imgPath = blockedFolder();
+    imgPath = uncreatableFolder();
     copyShades(0, 99);
     settle();
 
@@ -492,7 +467,7 @@ TEST_F(HeldCaptures, FailedAutoArchiveIsShownOnceAndThePicturesAreHeld) {
     EXPECT_EQ(history().outbox().heldPictures(), 100);
 
     // The next picture takes 00 without touching the held ones.
-    copyImage(solid(Qt::black));
+    copyPicture(solid(Qt::black));
     settle();
     EXPECT_EQ(labels(form->lstImg), QStringList{t("图像00")});
     EXPECT_EQ(cached(t("图像00")).pixelColor(0, 0), QColor(Qt::black));

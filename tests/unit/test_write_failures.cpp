@@ -5,7 +5,7 @@
 #include <cerrno>
 
 using namespace Module1;
-using Fault = FailingFileWriter::Fault;
+using Fault = FailingDisk::Fault;
 
 namespace {
 
@@ -85,7 +85,7 @@ TEST_F(WriteFailures, APageThatIsNotWrittenWholeIsReportedAndDeletesNothing) {
         EXPECT_GT(files.struck(), struck) << "the fault was reached";
         EXPECT_TRUE(error.contains(f.folder ? txtPath : page())) << qPrintable(error);
         if (!f.folder) {
-            EXPECT_TRUE(error.contains(FailingFileWriter::reason(f.err))) << qPrintable(error);
+            EXPECT_TRUE(error.contains(FailingDisk::reason(f.err))) << qPrintable(error);
         }
         EXPECT_EQ(everythingIn(txtPath), QStringList()) << "no page, whole or part, under any name";
         EXPECT_EQ(history().txt().count, 2);
@@ -128,7 +128,7 @@ TEST_F(WriteFailures, AHalfPictureCopyIsRemovedAndTheOtherCopiesAreMade) {
         } else {
             EXPECT_TRUE(errors[0].contains(copyName(1))) << qPrintable(errors[0]);
             EXPECT_TRUE(errors[0].contains(t("图像01.bmp"))) << qPrintable(errors[0]);
-            EXPECT_TRUE(errors[0].contains(FailingFileWriter::reason(f.err))) << qPrintable(errors[0]);
+            EXPECT_TRUE(errors[0].contains(FailingDisk::reason(f.err))) << qPrintable(errors[0]);
             // Nothing under the failed copy's name, and no temporary left beside the good ones.
             EXPECT_EQ(everythingIn(imgPath), (QStringList{copyName(0), copyName(2)}));
             for (int n : {0, 2})
@@ -241,7 +241,7 @@ TEST_F(WriteFailuresShown, SaveCommandsShowTheErrorAndKeepEveryEntry) {
             EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
             EXPECT_TRUE(messages[0].text.startsWith(t("系统错误!"))) << qPrintable(messages[0].text);
             if (!f.folder) {
-                EXPECT_TRUE(messages[0].text.contains(FailingFileWriter::reason(f.err)))
+                EXPECT_TRUE(messages[0].text.contains(FailingDisk::reason(f.err)))
                     << qPrintable(messages[0].text);
             }
             EXPECT_EQ(tip(), t("就绪"));
