@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -137,6 +138,8 @@ private:
 } // namespace
 
 int main() {
+    // A reader that gives up a text (a newer one came) closes its pipe before we write.
+    std::signal(SIGPIPE, SIG_IGN);
     Owner owner;
     if (!owner.control.connect(&owner)) {
         std::fprintf(stderr, "wlbenchowner: no compositor with data control\n");
