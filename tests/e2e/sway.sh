@@ -10,14 +10,15 @@ ensure_test_user
 
 SWAY_PID="" # runuser's pid; the user's processes all end with the compositor
 ZEPA_WL_PIDS=()
+WL_BUS="" # the session bus of the test user's own, when the test asked for a tray
 
 sway_cleanup() {
   local pid
   # The user's process under each runuser ends; runuser then reaps it and ends too.
-  for pid in "${ZEPA_WL_PIDS[@]}" $SWAY_PID; do
+  for pid in "${ZEPA_WL_PIDS[@]}" $SWAY_PID ${BUS_PID:-}; do
     pkill -P "$pid" 2>/dev/null || kill "$pid" 2>/dev/null || true
   done
-  for pid in "${ZEPA_WL_PIDS[@]}" $SWAY_PID; do
+  for pid in "${ZEPA_WL_PIDS[@]}" $SWAY_PID ${BUS_PID:-}; do
     wait "$pid" 2>/dev/null || true
   done
   cleanup
@@ -27,8 +28,8 @@ trap sway_cleanup EXIT
 # as_user CMD...: runs CMD as the test user inside the session (sway's environment).
 as_user() {
   ZEPA_USER_ENV="XDG_RUNTIME_DIR=$WL_RUNTIME WAYLAND_DISPLAY=${WAYLAND_DISPLAY_NAME:-} \
-SWAYSOCK=${SWAYSOCK_PATH:-} XDG_CONFIG_HOME=$XDG_CONFIG_HOME ${WL_X_DISPLAY:+DISPLAY=$WL_X_DISPLAY}" \
-    as_test_user "$@"
+SWAYSOCK=${SWAYSOCK_PATH:-} XDG_CONFIG_HOME=$XDG_CONFIG_HOME ${WL_X_DISPLAY:+DISPLAY=$WL_X_DISPLAY} \
+${WL_BUS:+DBUS_SESSION_BUS_ADDRESS=$WL_BUS}" as_test_user "$@"
 }
 # as_user_bg CMD...: the same in the background; the process ends with the test.
 as_user_bg() {
@@ -49,10 +50,24 @@ def walk(n):
 walk(json.load(sys.stdin))'
 }
 focused_is() { [ "$(focused_app)" = "$1" ]; }
-has_window() { sway_tree | grep -q "\"name\": \"$1\""; }
+# The tree is read whole first: grep -q ending early would fail swaymsg's write, and with
+# pipefail the pipeline, so a window present could pass for one gone.
+tree_has() {
+  local tree
+  tree=$(sway_tree) || return 2
+  grep -qF -- "$1" <<<"$tree"
+}
+has_window() { tree_has "\"name\": \"$1\""; }
+# Whether the tree, read without error, lacks the window.
+lacks_window() {
+  local found=0
+  tree_has "\"name\": \"$1\"" || found=$?
+  [ "$found" -eq 1 ]
+}
 
-# sway_start enable|disable: a headless sway with XWayland switched on or off. Sets what as_user
-# needs; WL_X_DISPLAY is XWayland's display when it is on.
+# sway_start enable|disable [tray]: a headless sway with XWayland switched on or off; with "tray",
+# also a session bus and a swaybar whose tray is the StatusNotifierWatcher and host on it. Sets
+# what as_user needs; WL_X_DISPLAY is XWayland's display when it is on.
 sway_start() {
   # The test user reads the program and writes its data and settings.
   chown -R "$ZEPA_TEST_USER" "$ZEPA_TMP"
@@ -61,8 +76,17 @@ sway_start() {
   chown "$ZEPA_TEST_USER" "$WL_RUNTIME"
   chmod 700 "$WL_RUNTIME"
   printf 'xwayland %s\noutput HEADLESS-1 resolution 1280x800\n' "$1" >"$ZEPA_TMP/sway.conf"
+  if [ "${2:-}" = tray ]; then
+    ZEPA_USER_ENV="XDG_RUNTIME_DIR=$WL_RUNTIME" as_test_user dbus-daemon --session --nofork \
+      --address="unix:path=$WL_RUNTIME/bus" >"$ZEPA_TMP/bus.log" 2>&1 &
+    BUS_PID=$!
+    wait_for 10 test -S "$WL_RUNTIME/bus" || fail "no session bus: $(cat "$ZEPA_TMP/bus.log")"
+    WL_BUS="unix:path=$WL_RUNTIME/bus"
+    printf 'bar {\n  position top\n  tray_output *\n}\n' >>"$ZEPA_TMP/sway.conf"
+  fi
   ZEPA_USER_ENV="XDG_RUNTIME_DIR=$WL_RUNTIME WLR_BACKENDS=headless WLR_RENDERER=pixman \
-WLR_LIBINPUT_NO_DEVICES=1" as_test_user sway -c "$ZEPA_TMP/sway.conf" >"$ZEPA_TMP/sway.log" 2>&1 &
+WLR_LIBINPUT_NO_DEVICES=1 ${WL_BUS:+DBUS_SESSION_BUS_ADDRESS=$WL_BUS}" \
+    as_test_user sway -c "$ZEPA_TMP/sway.conf" >"$ZEPA_TMP/sway.log" 2>&1 &
   SWAY_PID=$!
   wait_for 20 compgen -G "$WL_RUNTIME/sway-ipc.*.sock" || fail "sway did not start: $(tail -n 5 "$ZEPA_TMP/sway.log")"
   SWAYSOCK_PATH=$(compgen -G "$WL_RUNTIME/sway-ipc.*.sock")

@@ -10,9 +10,9 @@ sway_start "$xwayland"
 zepa_start_wayland
 # The window goes to XWayland when there is one, and is a Wayland window otherwise.
 if [ "$xwayland" = enable ]; then
-  sway_tree | grep -q '"class": "zepaclip"' || fail "the window is not on XWayland"
+  tree_has '"class": "zepaclip"' || fail "the window is not on XWayland"
 else
-  sway_tree | grep -q '"app_id": "zepaclip"' || fail "the window is not a Wayland window"
+  tree_has '"app_id": "zepaclip"' || fail "the window is not a Wayland window"
 fi
 flower_focus
 
