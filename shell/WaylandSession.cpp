@@ -69,9 +69,13 @@ void WaylandSession::fetchNext() {
         deliverJob(false);
         return;
     }
-    control_.receive(job_->offer, job_->parts[job_->next].second, fds[1]);
+    const auto& [part, format] = job_->parts[job_->next];
+    control_.receive(job_->offer, format, fds[1]);
     close(fds[1]);
-    job_->reader = std::make_unique<PipeReader>(fds[0]);
+    if (part == Part::Text)
+        job_->reader = std::make_unique<PipeTextReader>(fds[0], IncomingText::forFormat(format));
+    else
+        job_->reader = std::make_unique<PipeReader>(fds[0]);
 }
 
 void WaylandSession::partRead() {
@@ -81,7 +85,7 @@ void WaylandSession::partRead() {
         job_->snapshot.passwordHint = data;
         break;
     case Part::Text:
-        job_->snapshot.text = data;
+        job_->snapshot.text = static_cast<PipeTextReader&>(*job_->reader).takeText();
         break;
     case Part::Image:
         job_->imageBytes = data;
@@ -89,6 +93,12 @@ void WaylandSession::partRead() {
     }
     job_->reader.reset();
     ++job_->next;
+    // The hint is fetched first: a password manager's secret is never read at all.
+    if (ClipboardSnapshot::isSecret(job_->snapshot.passwordHint)) {
+        job_->snapshot.textFormat.clear();
+        job_->snapshot.imageFormat.clear();
+        job_->next = job_->parts.size();
+    }
     fetchNext();
 }
 
@@ -99,7 +109,7 @@ void WaylandSession::deliverJob(bool readable) {
         if (!job_->imageBytes.isEmpty()) snapshot.image = QImage::fromData(job_->imageBytes);
     } else {
         // A change that cannot be read counts as offering its formats with nothing in them.
-        snapshot.text = QByteArray();
+        snapshot.text = QString();
         snapshot.image = QImage();
         snapshot.passwordHint = QByteArray();
     }
