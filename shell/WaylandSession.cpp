@@ -1,6 +1,7 @@
 #include "shell/WaylandSession.h"
 
 #include "shell/ClipboardPort.h"
+#include "shell/IncomingPicture.h"
 
 #include <QBuffer>
 #include <algorithm>
@@ -106,7 +107,8 @@ void WaylandSession::deliverJob(bool readable) {
     ClipboardSnapshot snapshot = std::move(job_->snapshot);
     if (readable) {
         // Decoded here, so that the window thread never spends time on it.
-        if (!job_->imageBytes.isEmpty()) snapshot.image = QImage::fromData(job_->imageBytes);
+        if (!job_->imageBytes.isEmpty())
+            snapshot.image = IncomingPicture::decode(std::move(job_->imageBytes));
     } else {
         // A change that cannot be read counts as offering its formats with nothing in them.
         snapshot.text = QString();

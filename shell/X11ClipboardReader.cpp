@@ -1,6 +1,7 @@
 #include "shell/X11ClipboardReader.h"
 
 #include "shell/ClipboardPort.h"
+#include "shell/IncomingPicture.h"
 #include "shell/IncomingText.h"
 
 #include <QHash>
@@ -368,7 +369,7 @@ void X11ClipboardReader::Worker::finish() {
     xcb_destroy_window(c_, ch->window);
     xcb_flush(c_);
     // Decoded here, so the UI thread never spends a picture's decoding time.
-    if (!ch->imageBytes.isEmpty()) ch->snapshot.image = QImage::fromData(ch->imageBytes);
+    if (!ch->imageBytes.isEmpty()) ch->snapshot.image = IncomingPicture::decode(std::move(ch->imageBytes));
     deliver(std::move(ch->snapshot));
 }
 
@@ -473,6 +474,7 @@ X11ClipboardReader::~X11ClipboardReader() {
 
 bool X11ClipboardReader::start() {
     if (worker_) return true;
+    IncomingPicture::allowLargePictures();
     auto worker = std::make_unique<Worker>(this);
     if (!worker->open(&error_)) return false;
     worker_ = std::move(worker);

@@ -255,6 +255,26 @@ TEST_F(X11Reader, DecodesPicturesAndRefusesJunk) {
     }
 }
 
+// 5000×4000 at 16 bits a channel needs 160 MB decoded, past the 128 MB Qt decodes by default.
+TEST_F(X11Reader, APhotoOfSixteenBitsAChannelIsDecoded) {
+    QByteArray png;
+    {
+        QImage deep(5000, 4000, QImage::Format_RGBX64);
+        deep.fill(QColor(40, 90, 200));
+        deep.setPixelColor(4999, 3999, QColor(250, 5, 128));
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(deep.save(&buffer, "PNG"));
+    }
+    auto owner = xcbOwner({"--data", "image/png", file("deep.png", png)});
+    const ClipboardSnapshot s = next(30000);
+    ASSERT_FALSE(s.image.isNull()) << "not decoded";
+    EXPECT_EQ(s.image.size(), QSize(5000, 4000));
+    EXPECT_EQ(s.image.depth(), 32) << "kept at 16 bits a channel";
+    EXPECT_EQ(s.image.pixelColor(0, 0), QColor(40, 90, 200));
+    EXPECT_EQ(s.image.pixelColor(4999, 3999), QColor(250, 5, 128));
+}
+
 TEST_F(X11Reader, FormatListsOnlyForRichTextAndFileLists) {
     auto owner = xcbOwner({"--data", "text/rtf", file("r", "{\\rtf1 rich}"), "--data", "text/uri-list",
                            file("u", "file:///tmp/a\r\n"), "--data", "x-kde-passwordManagerHint",
