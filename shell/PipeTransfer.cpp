@@ -28,7 +28,7 @@ void PipeReader::readAvailable() {
     while (state_ == State::Running) {
         const ssize_t n = read(fd_, buffer, sizeof buffer);
         if (n > 0) {
-            data_.append(buffer, n);
+            received(QByteArrayView(buffer, n));
             lastProgress_ = Clock::now();
         } else if (n == 0) {
             if (data_.isNull()) data_ = QByteArray("");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/IncomingText.h"
+
 #include <QByteArray>
 #include <chrono>
 
@@ -34,13 +36,32 @@ protected:
 class PipeReader : public PipeTransfer {
 public:
     explicit PipeReader(int fd) : PipeTransfer(fd) {}
+    virtual ~PipeReader() = default;
     // Reads what is there now (call when the descriptor is readable).
     void readAvailable();
     // The bytes read; never null once Done, also when nothing came.
     const QByteArray& data() const { return data_; }
 
+protected:
+    // Takes each piece as it is read; keeps it by default.
+    virtual void received(QByteArrayView piece) { data_.append(piece); }
+
 private:
     QByteArray data_;
+};
+
+// Reads a text, decoding each piece as it comes, so that its bytes are never held whole.
+class PipeTextReader : public PipeReader {
+public:
+    PipeTextReader(int fd, IncomingText text) : PipeReader(fd), text_(std::move(text)) {}
+    // The whole text once Done (never null); call once.
+    QString takeText() { return text_.finish(); }
+
+protected:
+    void received(QByteArrayView piece) override { text_.add(piece); }
+
+private:
+    IncomingText text_;
 };
 
 // Writes a buffer to a reader, then closes the pipe.

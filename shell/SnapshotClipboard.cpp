@@ -29,8 +29,6 @@ void SnapshotClipboard::advance() {
     advancing_ = !waiting_.isEmpty();
     if (!advancing_) return;
     snapshot_ = waiting_.takeFirst();
-    text_ = QString();
-    textDecoded_ = false;
     emit changed();
     QMetaObject::invokeMethod(this, &SnapshotClipboard::advance, Qt::QueuedConnection);
 }
@@ -39,14 +37,9 @@ QStringList SnapshotClipboard::formats() {
     return snapshot_.formats;
 }
 
+// Decoded by the reader; whoever keeps it shares it, so a large text is never copied here.
 QString SnapshotClipboard::readText() {
-    if (!textDecoded_) {
-        text_ = snapshot_.text.isNull() ? QString() : QString::fromUtf8(snapshot_.text);
-        if (!snapshot_.text.isNull() && text_.isNull()) text_ = QStringLiteral("");
-        snapshot_.text = QByteArray();
-        textDecoded_ = true;
-    }
-    return text_;
+    return snapshot_.text;
 }
 
 QImage SnapshotClipboard::readImage() {

@@ -38,7 +38,4 @@ private:
     ClipboardSnapshot snapshot_;
     QList<ClipboardSnapshot> waiting_; // read, not yet current
     bool advancing_ = false;
-    // The text decoded once and shared with whoever keeps it; the bytes are let go then.
-    QString text_;
-    bool textDecoded_ = false;
 };

@@ -15,8 +15,7 @@ QStringList WaylandClipboard::formats() {
 }
 
 QString WaylandClipboard::readText() {
-    if (snapshot_.text.isNull()) return {};
-    return QString::fromUtf8(snapshot_.text);
+    return snapshot_.text;
 }
 
 QImage WaylandClipboard::readImage() {

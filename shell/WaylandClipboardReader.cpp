@@ -1,6 +1,7 @@
 #include "shell/WaylandClipboardReader.h"
 
 #include "shell/ClipboardPort.h"
+#include "shell/IncomingPicture.h"
 #include "shell/WaylandSession.h"
 
 #include <QMetaObject>
@@ -28,6 +29,7 @@ bool WaylandClipboardReader::start() {
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return false;
     // The picture formats Qt can decode are looked up once, here, not first on the reader thread.
     ClipboardFormats::isImage(QStringLiteral("image/png"));
+    IncomingPicture::allowLargePictures();
     auto session = std::make_unique<WaylandSession>([this](const ClipboardSnapshot& snapshot) {
         QMetaObject::invokeMethod(
             this, [this, snapshot] { emit snapshotReady(snapshot); }, Qt::QueuedConnection);

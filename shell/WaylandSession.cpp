@@ -1,6 +1,7 @@
 #include "shell/WaylandSession.h"
 
 #include "shell/ClipboardPort.h"
+#include "shell/IncomingPicture.h"
 
 #include <QBuffer>
 #include <algorithm>
@@ -69,9 +70,13 @@ void WaylandSession::fetchNext() {
         deliverJob(false);
         return;
     }
-    control_.receive(job_->offer, job_->parts[job_->next].second, fds[1]);
+    const auto& [part, format] = job_->parts[job_->next];
+    control_.receive(job_->offer, format, fds[1]);
     close(fds[1]);
-    job_->reader = std::make_unique<PipeReader>(fds[0]);
+    if (part == Part::Text)
+        job_->reader = std::make_unique<PipeTextReader>(fds[0], IncomingText::forFormat(format));
+    else
+        job_->reader = std::make_unique<PipeReader>(fds[0]);
 }
 
 void WaylandSession::partRead() {
@@ -81,7 +86,7 @@ void WaylandSession::partRead() {
         job_->snapshot.passwordHint = data;
         break;
     case Part::Text:
-        job_->snapshot.text = data;
+        job_->snapshot.text = static_cast<PipeTextReader&>(*job_->reader).takeText();
         break;
     case Part::Image:
         job_->imageBytes = data;
@@ -89,6 +94,12 @@ void WaylandSession::partRead() {
     }
     job_->reader.reset();
     ++job_->next;
+    // The hint is fetched first: a password manager's secret is never read at all.
+    if (ClipboardSnapshot::isSecret(job_->snapshot.passwordHint)) {
+        job_->snapshot.textFormat.clear();
+        job_->snapshot.imageFormat.clear();
+        job_->next = job_->parts.size();
+    }
     fetchNext();
 }
 
@@ -96,10 +107,11 @@ void WaylandSession::deliverJob(bool readable) {
     ClipboardSnapshot snapshot = std::move(job_->snapshot);
     if (readable) {
         // Decoded here, so that the window thread never spends time on it.
-        if (!job_->imageBytes.isEmpty()) snapshot.image = QImage::fromData(job_->imageBytes);
+        if (!job_->imageBytes.isEmpty())
+            snapshot.image = IncomingPicture::decode(std::move(job_->imageBytes));
     } else {
         // A change that cannot be read counts as offering its formats with nothing in them.
-        snapshot.text = QByteArray();
+        snapshot.text = QString();
         snapshot.image = QImage();
         snapshot.passwordHint = QByteArray();
     }

@@ -1,10 +1,11 @@
 #include "shell/X11ClipboardReader.h"
 
 #include "shell/ClipboardPort.h"
+#include "shell/IncomingPicture.h"
+#include "shell/IncomingText.h"
 
 #include <QHash>
 #include <QImage>
-#include <QStringDecoder>
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -34,9 +36,6 @@ struct FreeDeleter {
 };
 template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
 
-// How the text of a target is encoded, as the owner answered it.
-enum class Encoding { Utf8, Latin1, Charset };
-
 } // namespace
 
 class X11ClipboardReader::Worker {
@@ -49,7 +48,7 @@ public:
     void wake();
 
 private:
-    enum class Step { Targets, Text, Image, Hint };
+    enum class Step { Targets, Hint, Text, Image };
 
     // One change being read, on a requestor window of its own: when the change is given up the
     // window goes with it, so a late answer from its owner can never land in the next change.
@@ -58,15 +57,18 @@ private:
         xcb_timestamp_t time = 0;
         Step step = Step::Targets;
         xcb_atom_t target = 0;
-        bool incr = false; // the owner sends the content in pieces
-        QByteArray data;
+        bool incr = false;                // the owner sends the content in pieces
+        qsizetype announced = -1;         // the size it announced for them
+        qsizetype size = 0;               // what has come of them
+        bool received = false;            // a piece (or the whole) has come
+        QByteArray data;                  // what came, for every step but the text
+        std::optional<IncomingText> text; // the text, decoded as it comes
         xcb_atom_t type = 0;
         std::uint8_t format = 0;
         Clock::time_point lastProgress;
 
         ClipboardSnapshot snapshot;
         xcb_atom_t textTarget = 0, imageTarget = 0, hintTarget = 0;
-        QByteArray textCharset; // the charset parameter of a text/plain target that names one
         QByteArray imageBytes;
     };
 
@@ -78,12 +80,13 @@ private:
     void selectionNotified(const xcb_selection_notify_event_t* ev);
     void propertyChanged(const xcb_property_notify_event_t* ev);
     Reply<xcb_get_property_reply_t> takeProperty();
+    bool receive(const xcb_get_property_reply_t* r);
+    IncomingText textDecoder() const;
     void stepDone(bool ok);
     void advance(Step after);
     void finish();
     void abandon();
     void learnTargets();
-    QByteArray textBytes() const;
     void deliver(ClipboardSnapshot snapshot);
 
     X11ClipboardReader* reader_;
@@ -242,7 +245,11 @@ void X11ClipboardReader::Worker::request(Step step, xcb_atom_t target) {
     ch.step = step;
     ch.target = target;
     ch.incr = false;
+    ch.announced = -1;
+    ch.size = 0;
+    ch.received = false;
     ch.data = QByteArray();
+    ch.text.reset();
     ch.type = 0;
     ch.format = 0;
     ch.lastProgress = Clock::now();
@@ -267,20 +274,42 @@ void X11ClipboardReader::Worker::selectionNotified(const xcb_selection_notify_ev
     if (!r) return stepDone(false);
     if (r->type == incr_) {
         // Deleting the property (done by the read) asks for the first piece. The announced size
-        // is only a lower bound, and may be a lie: reserve no more than a little.
+        // is only a lower bound, and may be a lie: what is reserved for it is capped.
         change_->incr = true;
         if (r->format == 32 && xcb_get_property_value_length(r.get()) >= 4) {
             std::uint32_t size = 0;
             std::memcpy(&size, xcb_get_property_value(r.get()), 4);
-            change_->data.reserve(qsizetype(std::min<std::uint32_t>(size, 64u << 20)));
+            change_->announced = qsizetype(size);
         }
         return;
     }
-    change_->type = r->type;
-    change_->format = r->format;
-    const int len = xcb_get_property_value_length(r.get());
-    change_->data = QByteArray(static_cast<const char*>(xcb_get_property_value(r.get())), len);
+    receive(r.get());
     stepDone(r->type != XCB_NONE);
+}
+
+// Takes the content of a reply, or one piece of it; false when the pieces disagree on their unit.
+bool X11ClipboardReader::Worker::receive(const xcb_get_property_reply_t* r) {
+    Change& ch = *change_;
+    if (!ch.received) {
+        ch.received = true;
+        ch.type = r->type;
+        ch.format = r->format;
+        if (ch.step == Step::Text && ch.format == 8) {
+            ch.text.emplace(textDecoder());
+            if (ch.announced > 0) ch.text->expect(ch.announced);
+        } else if (ch.step != Step::Text && ch.announced > 0) {
+            ch.data.reserve(std::min<qsizetype>(ch.announced, qsizetype(64) << 20));
+        }
+    } else if (ch.format != r->format) {
+        return false;
+    }
+    const auto* value = static_cast<const char*>(xcb_get_property_value(r));
+    const int len = xcb_get_property_value_length(r);
+    if (ch.text)
+        ch.text->add(QByteArrayView(value, len));
+    else if (ch.step != Step::Text)
+        ch.data.append(value, len);
+    return true;
 }
 
 void X11ClipboardReader::Worker::propertyChanged(const xcb_property_notify_event_t* ev) {
@@ -293,44 +322,45 @@ void X11ClipboardReader::Worker::propertyChanged(const xcb_property_notify_event
     if (!r) return stepDone(false);
     const int len = xcb_get_property_value_length(r.get());
     if (len == 0) return stepDone(true); // the empty piece ends the content
-    if (ch.data.size() + len > kMaxBytes) return stepDone(false);
-    if (ch.data.isEmpty()) {
-        ch.type = r->type;
-        ch.format = r->format;
-    } else if (ch.format != r->format) {
-        return stepDone(false);
-    }
-    ch.data.append(static_cast<const char*>(xcb_get_property_value(r.get())), len);
+    ch.size += len;
+    if (ch.size > kMaxBytes || !receive(r.get())) return stepDone(false);
 }
 
 void X11ClipboardReader::Worker::stepDone(bool ok) {
     Change& ch = *change_;
     // Content comes in bytes; a list of numbers where bytes belong is junk.
-    const bool bytes = ok && (ch.format == 8 || (ch.format == 0 && ch.data.isEmpty()));
+    const bool bytes = ok && (ch.format == 8 || (ch.format == 0 && !ch.received));
     switch (ch.step) {
     case Step::Targets:
         if (ok) learnTargets();
         break;
+    case Step::Hint:
+        if (bytes) ch.snapshot.passwordHint = ch.data.isNull() ? QByteArray("", 0) : ch.data;
+        break;
     case Step::Text:
-        if (bytes) ch.snapshot.text = textBytes();
+        if (bytes) ch.snapshot.text = ch.text ? ch.text->finish() : QStringLiteral("");
         break;
     case Step::Image:
         if (bytes) ch.imageBytes = std::move(ch.data);
         break;
-    case Step::Hint:
-        if (bytes) ch.snapshot.passwordHint = ch.data.isNull() ? QByteArray("", 0) : ch.data;
-        break;
     }
     ch.data = QByteArray();
+    ch.text.reset();
     advance(ch.step);
 }
 
+// The hint comes first: when it tells of a password, the text and the picture are never asked for.
 void X11ClipboardReader::Worker::advance(Step after) {
     Change& ch = *change_;
-    if (after == Step::Targets && ch.textTarget) return request(Step::Text, ch.textTarget);
-    if ((after == Step::Targets || after == Step::Text) && ch.imageTarget)
-        return request(Step::Image, ch.imageTarget);
-    if (after != Step::Hint && ch.hintTarget) return request(Step::Hint, ch.hintTarget);
+    if (after == Step::Targets && ch.hintTarget) return request(Step::Hint, ch.hintTarget);
+    if (ClipboardSnapshot::isSecret(ch.snapshot.passwordHint)) {
+        ch.snapshot.textFormat.clear();
+        ch.snapshot.imageFormat.clear();
+        return finish();
+    }
+    if ((after == Step::Targets || after == Step::Hint) && ch.textTarget)
+        return request(Step::Text, ch.textTarget);
+    if (after != Step::Image && ch.imageTarget) return request(Step::Image, ch.imageTarget);
     finish();
 }
 
@@ -339,7 +369,7 @@ void X11ClipboardReader::Worker::finish() {
     xcb_destroy_window(c_, ch->window);
     xcb_flush(c_);
     // Decoded here, so the UI thread never spends a picture's decoding time.
-    if (!ch->imageBytes.isEmpty()) ch->snapshot.image = QImage::fromData(ch->imageBytes);
+    if (!ch->imageBytes.isEmpty()) ch->snapshot.image = IncomingPicture::decode(std::move(ch->imageBytes));
     deliver(std::move(ch->snapshot));
 }
 
@@ -403,12 +433,6 @@ void X11ClipboardReader::Worker::learnTargets() {
             ch.textTarget = XCB_ATOM_STRING;
         else if (text)
             ch.textTarget = text_;
-        if (ch.textTarget != utf8_ && chosen.contains(QLatin1String("charset="), Qt::CaseInsensitive))
-            ch.textCharset =
-                chosen.section(QLatin1String("charset="), 1, 1, QString::SectionCaseInsensitiveSeps)
-                    .section(QLatin1Char(';'), 0, 0)
-                    .trimmed()
-                    .toLatin1();
     }
 
     const QString image = ClipboardFormats::bestImageFormat(formats);
@@ -419,27 +443,19 @@ void X11ClipboardReader::Worker::learnTargets() {
     ch.hintTarget = byName.value(QStringLiteral("x-kde-passwordManagerHint"), XCB_NONE);
 }
 
-// The fetched text as UTF-8, whatever the owner sent it in.
-QByteArray X11ClipboardReader::Worker::textBytes() const {
+// How the text is to be decoded, by the target asked for and the type the owner answered with.
+IncomingText X11ClipboardReader::Worker::textDecoder() const {
     const Change& ch = *change_;
-    QByteArray bytes = ch.data;
-    const bool xString = ch.target == utf8_ || ch.target == XCB_ATOM_STRING || ch.target == text_;
-    if (xString && bytes.endsWith('\0')) bytes.chop(1); // some owners count the C terminator
-    Encoding encoding = Encoding::Utf8;
-    if (ch.type == XCB_ATOM_STRING || (ch.target == text_ && ch.type != utf8_))
-        encoding = Encoding::Latin1;
-    else if (!ch.textCharset.isEmpty() && ch.textCharset.toLower() != "utf-8" &&
-             ch.textCharset.toLower() != "utf8")
-        encoding = Encoding::Charset;
-
-    if (encoding == Encoding::Latin1) {
-        bytes = QString::fromLatin1(bytes).toUtf8();
-    } else if (encoding == Encoding::Charset) {
-        QStringDecoder decode(ch.textCharset.constData());
-        if (decode.isValid()) bytes = QString(decode(bytes)).toUtf8();
+    if (ch.type == XCB_ATOM_STRING || (ch.target == text_ && ch.type != utf8_)) {
+        IncomingText latin1(IncomingText::Encoding::Latin1);
+        latin1.dropTerminator();
+        return latin1;
     }
-    if (bytes.isNull()) bytes = QByteArray("", 0); // an empty text is still a text
-    return bytes;
+    // A text/plain target names its charset, if any; the X11 string targets are C strings, and
+    // some owners count their terminator.
+    IncomingText text = ch.target == utf8_ ? IncomingText() : IncomingText::forFormat(ch.snapshot.textFormat);
+    if (ch.target == utf8_ || ch.target == XCB_ATOM_STRING || ch.target == text_) text.dropTerminator();
+    return text;
 }
 
 void X11ClipboardReader::Worker::deliver(ClipboardSnapshot snapshot) {
@@ -458,6 +474,7 @@ X11ClipboardReader::~X11ClipboardReader() {
 
 bool X11ClipboardReader::start() {
     if (worker_) return true;
+    IncomingPicture::allowLargePictures();
     auto worker = std::make_unique<Worker>(this);
     if (!worker->open(&error_)) return false;
     worker_ = std::move(worker);

@@ -386,7 +386,8 @@ def session_texts(prog, owner):
 
 def session_big(prog, owner, data):
     """One 3840x2160 PNG, 100 pictures of 1920x1080 one after another, then one 10 MiB text (last,
-    so that the memory figures of the pictures do not hold the text)."""
+    so that the memory figures of the pictures do not hold the text), and one 100 MiB text, whose
+    peak in the main process is measured."""
     r = {}
     owner.cmd("clear")
     prog.start()
@@ -425,7 +426,35 @@ def session_big(prog, owner, data):
         r["pictures_cache_files"] = len(os.listdir(f"{prog.app}/data/image/temp"))
 
     single("big_text", f"textfile {data['big_text']}")
+
+    # The peak, not what stays: the whole text passes through the reader and the window once.
+    rss0, _, _ = prog.tree.memory()
+    owner.cmd("reset")
+    reset_peak(prog.proc.pid)
+    owner.cmd(f"textfile {data['huge_text']}")
+    owner.wait(lambda s: s["done"] >= 1, 120, step=0.01)
+    prog.tree.wait_idle(quiet=0.5, timeout=120)
+    r["huge_text_reads"] = owner.stats()["requests"]
+    r["huge_text_peak_growth_mb"] = peak_mb(prog.proc.pid) - rss0
     return r
+
+
+def reset_peak(pid):
+    """Sets VmHWM back to the present VmRSS (Linux 4.0 and later), so that the peak read later is
+    the one of what follows, not of the pictures before."""
+    try:
+        with open(f"/proc/{pid}/clear_refs", "w") as f:
+            f.write("5")
+    except OSError:
+        pass
+
+
+def peak_mb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    return 0.0
 
 
 def _xdotool(env, *args):
@@ -539,14 +568,17 @@ def make_data(build):
     folder = f"{build}/bench/data"
     os.makedirs(folder, exist_ok=True)
     big = f"{folder}/text-10MiB.txt"
-    if not os.path.exists(big):
+    huge = f"{folder}/text-100MiB.txt"
+    for path, mib in ((big, 10), (huge, 100)):
+        if os.path.exists(path):
+            continue
         words = "clipboard history benchmark line with ordinary words and numbers".split()
         rng = random.Random(7)
-        with open(big, "w") as f:
+        with open(path, "w") as f:
             size, n = 0, 0
-            while size < 10 * 1024 * 1024:
+            while size < mib * 1024 * 1024:
                 line = f"{n:07d} " + " ".join(rng.choice(words) for _ in range(10)) + "\n"
-                line = line[: 10 * 1024 * 1024 - size]
+                line = line[: mib * 1024 * 1024 - size]
                 f.write(line)
                 size += len(line)
                 n += 1
@@ -566,7 +598,7 @@ def make_data(build):
             running.pop(0).wait()
     for p in running:
         p.wait()
-    return {"big_text": big, "png4k": png4k, "pictures": pictures}
+    return {"big_text": big, "huge_text": huge, "png4k": png4k, "pictures": pictures}
 
 
 # ---------------------------------------------------------------------------------------------
@@ -590,6 +622,7 @@ ROWS = [
     ("big_text_cpu_s", "  CPU (s)", "{:.3f}", "≤ 0.25"),
     ("big_text_ratio", "  CPU ÷ floor", "{:.1f}", "≤ 2.5"),
     ("big_text_rss_growth_mb", "  resident memory growth (MB)", "{:.0f}", "≤ +100"),
+    ("huge_text_peak_growth_mb", "one 100 MiB text: peak resident growth (MB)", "{:.0f}", "≤ 300"),
     ("png4k_reads", "one 3840×2160 PNG: reads", "{:.0f}", "1"),
     ("png4k_cpu_s", "  CPU (s)", "{:.3f}", ""),
     ("png4k_ratio", "  CPU ÷ floor", "{:.2f}", "≤ 2"),

@@ -24,7 +24,7 @@ ClipboardSnapshot textChange(const QString& text) {
     ClipboardSnapshot s;
     s.formats = QStringList{QStringLiteral("text/plain")};
     s.textFormat = QStringLiteral("text/plain");
-    s.text = text.toUtf8();
+    s.text = text;
     return s;
 }
 } // namespace
@@ -78,7 +78,7 @@ TEST_F(SnapshotCapture, EveryChangeReadWholeIsCapturedWhenTheWindowFallsBehind) 
 
 TEST_F(SnapshotCapture, UnreadableContentCountsAsAFailedRead) {
     ClipboardSnapshot text = textChange(QString());
-    text.text = QByteArray(); // listed, never sent
+    text.text = QString(); // listed, never sent
     reader->hand(text);
     runUntilIdle();
     ASSERT_EQ(window->lstTxt->count(), 1);

@@ -47,6 +47,12 @@ public:
         out_ += proc_.readAll();
         return int(out_.count(what));
     }
+    // Everything it printed, once it has ended (an owner ends when another takes the clipboard).
+    QByteArray whole(int ms = 10000) {
+        EXPECT_TRUE(proc_.state() == QProcess::NotRunning || proc_.waitForFinished(ms)) << "still running";
+        out_ += proc_.readAll();
+        return out_;
+    }
 
 private:
     QProcess proc_;
@@ -110,7 +116,7 @@ protected:
         return {};
     }
     // The text of a snapshot once the change holding it has arrived, else a note of what did.
-    bool waitText(const QByteArray& text, int ms = 10000) {
+    bool waitText(const QString& text, int ms = 10000) {
         return QTest::qWaitFor(
             [&] {
                 for (size_t i = seen; i < snaps.size(); ++i)
@@ -133,7 +139,7 @@ TEST_F(X11Reader, ReadsTextsAsCaptureNamesThem) {
     struct Case {
         const char* what;
         std::function<std::unique_ptr<Owner>()> own;
-        QByteArray text;
+        QString text;
         QString textFormat;
     };
     const std::vector<Case> cases = {
@@ -167,12 +173,12 @@ TEST_F(X11Reader, ReadsTextsAsCaptureNamesThem) {
          [&] {
              return xcbOwner({"--data", "UTF8_STRING", file("f", QByteArray("a\0b\xff\xfe c", 7))});
          },
-         QByteArray("a\0b\xff\xfe c", 7), "text/plain"},
+         QString::fromUtf8("a\0b\xff\xfe c", 7), "text/plain"},
         {"empty text",
          [&] {
              return xcbOwner({"--data", "UTF8_STRING", file("g", "")});
          },
-         QByteArray("", 0), "text/plain"},
+         QStringLiteral(""), "text/plain"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,7 +186,7 @@ TEST_F(X11Reader, ReadsTextsAsCaptureNamesThem) {
         const ClipboardSnapshot s = next();
         EXPECT_TRUE(ClipboardFormats::offersPlainText(s.formats)) << s.formats.join(' ').toStdString();
         EXPECT_FALSE(s.text.isNull());
-        EXPECT_EQ(s.text, c.text);
+        EXPECT_EQ(s.text.toStdString(), c.text.toStdString());
         if (!c.textFormat.isEmpty()) {
             EXPECT_EQ(s.textFormat.toStdString(), c.textFormat.toStdString());
         }
@@ -249,6 +255,26 @@ TEST_F(X11Reader, DecodesPicturesAndRefusesJunk) {
     }
 }
 
+// 5000×4000 at 16 bits a channel needs 160 MB decoded, past the 128 MB Qt decodes by default.
+TEST_F(X11Reader, APhotoOfSixteenBitsAChannelIsDecoded) {
+    QByteArray png;
+    {
+        QImage deep(5000, 4000, QImage::Format_RGBX64);
+        deep.fill(QColor(40, 90, 200));
+        deep.setPixelColor(4999, 3999, QColor(250, 5, 128));
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(deep.save(&buffer, "PNG"));
+    }
+    auto owner = xcbOwner({"--data", "image/png", file("deep.png", png)});
+    const ClipboardSnapshot s = next(30000);
+    ASSERT_FALSE(s.image.isNull()) << "not decoded";
+    EXPECT_EQ(s.image.size(), QSize(5000, 4000));
+    EXPECT_EQ(s.image.depth(), 32) << "kept at 16 bits a channel";
+    EXPECT_EQ(s.image.pixelColor(0, 0), QColor(40, 90, 200));
+    EXPECT_EQ(s.image.pixelColor(4999, 3999), QColor(250, 5, 128));
+}
+
 TEST_F(X11Reader, FormatListsOnlyForRichTextAndFileLists) {
     auto owner = xcbOwner({"--data", "text/rtf", file("r", "{\\rtf1 rich}"), "--data", "text/uri-list",
                            file("u", "file:///tmp/a\r\n"), "--data", "x-kde-passwordManagerHint",
@@ -261,6 +287,59 @@ TEST_F(X11Reader, FormatListsOnlyForRichTextAndFileLists) {
     EXPECT_EQ(s.passwordHint, "secret");
     ASSERT_TRUE(owner->saw("served x-kde-passwordManagerHint"));
     EXPECT_EQ(owner->count("served"), 1) << "rich text or the file list was fetched";
+}
+
+TEST_F(X11Reader, ASecretIsNeverFetched) {
+    QImage picture(16, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const QString pictureFile = file("p.png", png);
+    struct Case {
+        const char* what;
+        QByteArray hint;
+        bool withPicture;
+        bool secret;
+    };
+    const std::vector<Case> cases = {
+        {"a password", "secret", false, true},
+        {"a password beside a picture", "secret", true, true},
+        {"a hint that tells of no secret", "public", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList args{"--data", "x-kde-passwordManagerHint", file("h", c.hint), "--text", "hunter2"};
+        if (c.withPicture)
+            args << "--data"
+                 << "image/png" << pictureFile;
+        auto owner = xcbOwner(args);
+        const ClipboardSnapshot s = next();
+        EXPECT_EQ(s.passwordHint, c.hint);
+        EXPECT_TRUE(ClipboardFormats::offersPlainText(s.formats)) << "the change still tells what it offered";
+        EXPECT_EQ(ClipboardFormats::offersImage(s.formats), c.withPicture);
+        EXPECT_EQ(s.text.isNull(), c.secret);
+        EXPECT_EQ(s.image.isNull(), c.secret || !c.withPicture);
+
+        // The next ordinary copy is read as ever; it also ends the owner, whose log is then whole.
+        auto later = xcbOwner({"--text", "ordinary"});
+        ASSERT_TRUE(waitText("ordinary"));
+        const QByteArray log = owner->whole();
+        const int asked = int(log.count("asked UTF8_STRING") + log.count("asked text/plain") +
+                              log.count("asked image/png"));
+        if (c.secret)
+            EXPECT_EQ(asked, 0) << log.toStdString();
+        else
+            EXPECT_EQ(asked, c.withPicture ? 2 : 1) << log.toStdString();
+        EXPECT_EQ(log.count("asked x-kde-passwordManagerHint"), 1);
+        const qsizetype textAsked = log.indexOf("asked UTF8_STRING");
+        if (textAsked >= 0) {
+            EXPECT_LT(log.indexOf("asked x-kde-passwordManagerHint"), textAsked) << "the hint comes first";
+        }
+        later.reset();
+        seen = snaps.size();
+    }
 }
 
 TEST_F(X11Reader, PiecewiseTransfersAroundTheChunkSize) {
@@ -295,7 +374,7 @@ TEST_F(X11Reader, PiecewiseTransfersAroundTheChunkSize) {
             owner = xcbOwner({"--data", "UTF8_STRING", path});
         const ClipboardSnapshot s = next(30000);
         EXPECT_EQ(s.text.size(), bytes.size());
-        EXPECT_TRUE(s.text == bytes);
+        EXPECT_TRUE(s.text == QString::fromLatin1(bytes));
     }
 }
 
@@ -387,14 +466,14 @@ TEST_F(X11Reader, ChangesTwentyMillisecondsApartAreAllRead) {
     auto owner = xcbOwner({"--series", "1000", "20", "paced-"});
     ASSERT_TRUE(owner->saw("done", 60000));
     ASSERT_TRUE(waitText("paced-00999"));
-    QSet<QByteArray> texts;
+    QSet<QString> texts;
     for (const ClipboardSnapshot& s : snaps)
         texts.insert(s.text);
     // On a quiet machine every one is read. On one busy with other work a text can come and go
     // while this thread waits for a core; a few such are tolerated, and told.
     int missing = 0;
     for (int i = 0; i < 1000; ++i)
-        missing += !texts.contains(QByteArray("paced-") + QByteArray::number(i).rightJustified(5, '0'));
+        missing += !texts.contains(QStringLiteral("paced-") + QString::number(i).rightJustified(5, u'0'));
     EXPECT_LE(missing, 10);
     if (missing) std::printf("[ info ] %d of 1000 texts were replaced before they were read\n", missing);
 }
