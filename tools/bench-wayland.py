@@ -207,16 +207,6 @@ def program_pid(launcher):
     raise RuntimeError("the program's process was not found")
 
 
-def archived(app):
-    texts = []
-    folder = f"{app}/data/text"
-    for name in sorted(os.listdir(folder)):
-        if name.endswith(".htm"):
-            with open(f"{folder}/{name}", "rb") as f:
-                texts.append(f.read().decode("gb18030", errors="replace"))
-    return "\n".join(texts)
-
-
 def count_kept(app, owner):
     """Short texts, each once read, until an archive page holds one: from then on every text
     captured before them is in the pages (a text missed would otherwise keep its page unwritten)."""
@@ -224,9 +214,9 @@ def count_kept(app, owner):
         before = owner.stats()["done"]
         owner.cmd(f"text fill-{i:05d}")
         owner.wait(lambda s: s["done"] > before, 3)
-        if wait_until(lambda: "fill-" in archived(app), 0.05, step=0.01):
+        if wait_until(lambda: "fill-" in bench.archived_texts(app), 0.05, step=0.01):
             break
-    return len(set(re.findall(r"run-(\d{5})", archived(app))))
+    return len(set(re.findall(r"run-(\d{5})", bench.archived_texts(app))))
 
 
 def one_run(setup, build, texts, pace_ms, tmp, perf_out=None):

@@ -213,6 +213,17 @@ class Owner:
             self.proc.kill()
 
 
+def archived_texts(app):
+    """Every archive page in the application folder app, decoded and joined."""
+    texts = []
+    folder = f"{app}/data/text"
+    for name in sorted(os.listdir(folder)):
+        if name.endswith(".htm"):
+            with open(f"{folder}/{name}", "rb") as f:
+                texts.append(f.read().decode("gb18030", errors="replace"))
+    return "\n".join(texts)
+
+
 class Program:
     """One session of a program under test, in its own folders."""
 
@@ -264,13 +275,7 @@ class Zepa(Program):
         self.launch([f"{self.app}/zepaclip"])
 
     def archived_texts(self):
-        texts = []
-        folder = f"{self.app}/data/text"
-        for name in sorted(os.listdir(folder)):
-            if name.endswith(".htm"):
-                with open(f"{folder}/{name}", "rb") as f:
-                    texts.append(f.read().decode("gb18030", errors="replace"))
-        return "\n".join(texts)
+        return archived_texts(self.app)
 
     def count_kept(self, owner):
         """Short texts, each once read, until an archive page holds one: from then on every text
