@@ -104,22 +104,35 @@ void TextBox::setText(const QString& text) {
     const TextShape shape = shapeOf(text);
     cut_ = shape.cut;
     grouped_ = shape.grouped;
-    inGroup_ = 0;
-    column_ = 0;
-    from_ = 0;
     ++byCode_;
     if (text.size() > kLargeText) {
         setReadOnly(true);
         document()->setUndoRedoEnabled(false); // the pieces must not be undoable
+        restartPieces();
         setPlainText(nextPiece());
     } else {
-        QString all;
-        while (loading())
-            all += nextPiece();
-        setPlainText(all);
+        setPlainText(wholeDisplay());
     }
     --byCode_;
     if (!loading()) loaded();
+}
+
+void TextBox::restartPieces() {
+    from_ = 0;
+    column_ = 0;
+    inGroup_ = 0;
+}
+
+QString TextBox::wholeDisplay() {
+    restartPieces();
+    if (!cut_ && !grouped_) {
+        from_ = shown_.size();
+        return shown_; // shown as it is: no copy
+    }
+    QString all;
+    while (loading())
+        all += nextPiece();
+    return all;
 }
 
 QString TextBox::nextPiece() {
@@ -181,14 +194,8 @@ void TextBox::finishLoading() {
     if (cut_ && loading()) {
         // The whole text anew, in one go; where the user had scrolled to stays in view.
         const int top = verticalScrollBar()->value();
-        from_ = 0;
-        column_ = 0;
-        inGroup_ = 0;
-        QString all;
-        while (loading())
-            all += nextPiece();
         ++byCode_;
-        setPlainText(all);
+        setPlainText(wholeDisplay());
         --byCode_;
         verticalScrollBar()->setValue(top);
     }

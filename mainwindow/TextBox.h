@@ -74,8 +74,10 @@ protected:
 
 private:
     void loadPiece();
-    QString nextPiece(); // what the box holds of the next piece of shown_, from from_ on
-    void appendPiece();  // appends the next piece, as a code change
+    void restartPieces();   // the next piece is the first one again
+    QString wholeDisplay(); // what the box holds of all of shown_, from the start
+    QString nextPiece();    // what the box holds of the next piece of shown_, from from_ on
+    void appendPiece();     // appends the next piece, as a code change
     void loaded();
 
     int byCode_ = 0;

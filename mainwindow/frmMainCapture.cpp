@@ -86,9 +86,12 @@ void frmMain::showSoon() {
 }
 
 namespace {
-// Appends the rows of the captured entries in one go and records the number of each position.
-void appendRows(HistoryList* list, QList<int>& numbers, const QList<frmMain::Captured>& captured,
-                QString (*label)(int)) {
+// Appends the rows of the captured entries in one go, records the number of each position, and
+// selects the newest: the selection goes to the entry's number, which after a wrap is the earlier
+// label of that number; its selection handling shows the entry.
+void showRows(HistoryList* list, QList<int>& numbers, QList<frmMain::Captured>& captured,
+              QString (*label)(int)) {
+    if (captured.isEmpty()) return;
     QStringList labels;
     labels.reserve(captured.size());
     for (const auto& c : captured) {
@@ -97,26 +100,17 @@ void appendRows(HistoryList* list, QList<int>& numbers, const QList<frmMain::Cap
         numbers[c.position] = c.number;
     }
     list->addItems(labels);
+    const int newest = captured.last().number;
+    captured.clear();
+    list->selectPosition(newest);
 }
 } // namespace
 
 void frmMain::showCaptured() {
     showTimer_.stop();
     lastShown_.start();
-    // The selection goes to the entry's number, which after a wrap is the earlier label of that
-    // number; its selection handling shows the entry.
-    if (!capturedTxt_.isEmpty()) {
-        appendRows(lstTxt, txtNumbers, capturedTxt_, &funTxtLabel);
-        const int number = capturedTxt_.last().number;
-        capturedTxt_.clear();
-        lstTxt->selectPosition(number);
-    }
-    if (!capturedImg_.isEmpty()) {
-        appendRows(lstImg, imgNumbers, capturedImg_, &funImgLabel);
-        const int number = capturedImg_.last().number;
-        capturedImg_.clear();
-        lstImg->selectPosition(number);
-    }
+    showRows(lstTxt, txtNumbers, capturedTxt_, &funTxtLabel);
+    showRows(lstImg, imgNumbers, capturedImg_, &funImgLabel);
 }
 
 void frmMain::onEmptied(int kind) {

@@ -112,6 +112,17 @@ zepa_start_wayland() {
   [ -n "$ZEPA_PID" ] || fail "no program process"
 }
 
+# hang_owner LOG [ARGS...]: starts the owner that never answers (tests/tools/wlhangowner) as the test
+# user, its output in LOG, and waits until it holds the clipboard. A copy the test user can reach:
+# the build folder may lie below one only root may enter.
+hang_owner() {
+  local log=$1
+  shift
+  install -o "$ZEPA_TEST_USER" -m 755 "$ZEPA_BUILD_DIR/tests/wlhangowner" "$ZEPA_TMP/wlhangowner"
+  as_user_bg "$ZEPA_TMP/wlhangowner" "$@" >"$log" 2>&1
+  wait_for 10 grep -q '^ready' "$log" || fail "the owner did not take the clipboard: $(cat "$log")"
+}
+
 # Starts a Wayland-native window and waits until it holds the focus.
 flower_focus() {
   as_user_bg weston-flower

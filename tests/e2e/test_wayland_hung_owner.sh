@@ -8,10 +8,7 @@ sway_start enable
 zepa_start_wayland
 
 HANG_LOG="$ZEPA_TMP/hang.log"
-# A copy the test user can reach: the build folder may lie below one only root may enter.
-install -o "$ZEPA_TEST_USER" -m 755 "$ZEPA_BUILD_DIR/tests/wlhangowner" "$ZEPA_TMP/wlhangowner"
-as_user_bg "$ZEPA_TMP/wlhangowner" >"$HANG_LOG" 2>&1
-wait_for 10 grep -q '^ready' "$HANG_LOG" || fail "the hanging owner did not take the clipboard: $(cat "$HANG_LOG")"
+hang_owner "$HANG_LOG"
 wait_for 10 grep -q '^asked text/plain' "$HANG_LOG" || fail "the program did not ask for the text"
 
 as_user swaymsg -q '[class="zepaclip"] focus'

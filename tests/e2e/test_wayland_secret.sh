@@ -9,13 +9,10 @@ sway_start enable
 zepa_start_wayland
 
 OWNER_LOG="$ZEPA_TMP/owner.log"
-install -o "$ZEPA_TEST_USER" -m 755 "$ZEPA_BUILD_DIR/tests/wlhangowner" "$ZEPA_TMP/wlhangowner"
 printf secret >"$ZEPA_TMP/secret"
 chown "$ZEPA_TEST_USER" "$ZEPA_TMP/secret"
 # Asked for its text or its picture, this owner would never answer: the log tells whether it was.
-as_user_bg "$ZEPA_TMP/wlhangowner" --serve x-kde-passwordManagerHint "$ZEPA_TMP/secret" \
-  "text/plain;charset=utf-8" image/png >"$OWNER_LOG" 2>&1
-wait_for 10 grep -q '^ready' "$OWNER_LOG" || fail "the owner did not take the clipboard: $(cat "$OWNER_LOG")"
+hang_owner "$OWNER_LOG" --serve x-kde-passwordManagerHint "$ZEPA_TMP/secret" "text/plain;charset=utf-8" image/png
 wait_for 10 grep -q '^asked x-kde-passwordManagerHint' "$OWNER_LOG" || fail "the hint was not read"
 
 wl_copy_read "after the secret" || fail "the next copy was not read"
