@@ -7,11 +7,11 @@ source "$(dirname "$0")/installed_lib.sh"
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "SKIP: installing a package needs root"
-  exit 0
+  exit 77
 fi
 if dpkg-query -W -f='${Status}' zepaclip 2>/dev/null | grep -q "install ok installed"; then
   echo "SKIP: a zepaclip package is installed already; this test does not replace it"
-  exit 0
+  exit 77
 fi
 
 (cd "$ZEPA_BUILD_DIR" && cpack -G DEB -B "$ZEPA_TMP/package" >"$ZEPA_TMP/cpack.log" 2>&1) ||
