@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` and the Debian package put where. The program finds its installed
 # manual and skin relative to its own folder, so any prefix works, and a read-only one too:
 # the user's data go to $XDG_DATA_HOME/zepaclip.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help menu: the user manual, the forum and the about box.
 #include "mainwindow/frmMain.h"
 #include "settings/AppFolders.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what building, running and testing need on Debian 12 (only what is missing).
 set -euo pipefail
 run_pkgs=(g++ cmake make pkg-config qt6-base-dev qt6-qpa-plugins qt6-wayland libxcb1-dev libxcb-xfixes0-dev libwayland-dev libwayland-bin fonts-noto-cjk)

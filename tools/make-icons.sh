@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Draws the toolbar icons and the program icon with ImageMagick and writes them as PNG files
 # into resources/icons/ (1x and @2x). The PNGs are committed; run this after changing a drawing.
 #

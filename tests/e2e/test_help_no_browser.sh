@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # With no default browser to be found, F1 shows its message in a box titled with the program's
 # name; Return closes it and the program goes on.
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: `cpack -G DEB` builds it, `apt-get install ./….deb` installs it, a user
 # runs /usr/bin/zepaclip with data in ~/.local/share/zepaclip and nothing written below /usr,
 # SIGTERM ends it cleanly, and `apt-get remove` takes every file of the package away again.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cmake --install` into a prefix that is then made read-only: run by a user, the program keeps
 # its data in ~/.local/share/zepaclip, opens the installed manual, writes nothing into the prefix,
 # and ends with status 0 and an empty cache on SIGTERM.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user manual, the forum and the about box.
 #include "CaptureFixture.h"
 #include "shell/Browser.h"
