@@ -1,11 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/Skin.h"
+#include "shell/BoxIcons.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QPalette>
 #include <QStringDecoder>
+#include <QStyle>
+#include <QStyleFactory>
 
 namespace Shell {
+
+void useOwnStyle() {
+    loadShellPictures(); // the skin's scroll-bar arrows
+    QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
+    if (!fusion) return;
+    QApplication::setStyle(fusion); // the application owns it from here
+    // Every role of every group is set explicitly: roles left unset would be filled in from the
+    // theme's palette.
+    QPalette own = fusion->standardPalette();
+    for (int group = 0; group < QPalette::NColorGroups; ++group)
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto g = static_cast<QPalette::ColorGroup>(group);
+            const auto r = static_cast<QPalette::ColorRole>(role);
+            if (r == QPalette::NoRole) continue;
+            own.setBrush(g, r, own.brush(g, r));
+        }
+    QApplication::setPalette(own);
+}
 
 bool attachSkin(const QString& file, QString* error) {
     // A style sheet is a few kilobytes; anything far bigger is not one.
@@ -27,6 +49,7 @@ bool attachSkin(const QString& file, QString* error) {
         *error = QStringLiteral("皮肤文件格式错误: ") + file;
         return false;
     }
+    loadShellPictures(); // pictures the sheet may name
     qApp->setStyleSheet(sheet);
     return true;
 }
