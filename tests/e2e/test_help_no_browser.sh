@@ -25,7 +25,7 @@ for bin in "$NOBIN" "$FAILING"; do
   PATH="$bin" "$APP/zepaclip" >"$ZEPA_TMP/stdout.log" 2>"$ZEPA_TMP/stderr.log" &
   ZEPA_PID=$!
   wait_for 20 zepa_window || fail "the main window did not appear"
-  ZEPA_WIN=$(zepa_window)
+  ZEPA_WIN=$(zepa_window) # zepa_key types into it
 
   zepa_key F1
   wait_for 10 message_box_shown || fail "no message box after F1 ($bin)"
