@@ -27,6 +27,13 @@ void useOwnStyle() {
             own.setBrush(g, r, own.brush(g, r));
         }
     QApplication::setPalette(own);
+    // A theme also hands Qt palettes for single kinds of control (its dark radio buttons among
+    // them), and those outrank the application's: ours replaces each.
+    for (const char* kind :
+         {"QToolButton", "QAbstractButton", "QCheckBox", "QRadioButton", "QHeaderView", "QAbstractItemView",
+          "QMessageBoxLabel", "QTabBar", "QLabel", "QGroupBox", "QMenu", "QMenuBar", "QTextEdit",
+          "QTextControl", "QLineEdit", "QComboBox", "QScrollBar", "QPlainTextEdit"})
+        QApplication::setPalette(own, kind);
 }
 
 bool attachSkin(const QString& file, QString* error) {

@@ -85,7 +85,13 @@ void expectChoiceVisible(QRadioButton* chosen, QRadioButton* other) {
 class DarkTheme : public CaptureFixture, public ::testing::WithParamInterface<Look> {
 protected:
     void SetUp() override {
+        // A platform theme hands over a palette for the application and some for single kinds
+        // of control, as Qt's gtk3 theme does.
         QApplication::setPalette(darkThemePalette());
+        for (const char* kind :
+             {"QAbstractButton", "QRadioButton", "QCheckBox", "QAbstractItemView", "QTextEdit",
+              "QTextControl", "QLineEdit", "QMenu", "QMenuBar", "QLabel", "QGroupBox"})
+            QApplication::setPalette(darkThemePalette(), kind);
         Shell::useOwnStyle(); // as at start-up, after the theme's palette is in
         look = std::make_unique<AppliedLook>(GetParam());
         CaptureFixture::SetUp();
