@@ -11,6 +11,35 @@
 
 namespace Shell {
 
+// Fusion's light palette, as Qt draws it without a desktop theme: active, disabled, inactive.
+// Written out because Fusion's own standard palette follows the theme's colour scheme.
+struct RoleColours {
+    QPalette::ColorRole role;
+    QRgb colours[3];
+};
+constexpr RoleColours kLightPalette[] = {
+    {QPalette::WindowText, {0xff000000, 0xffbebebe, 0xff000000}},
+    {QPalette::Button, {0xffefefef, 0xffefefef, 0xffefefef}},
+    {QPalette::Light, {0xffffffff, 0xffffffff, 0xffffffff}},
+    {QPalette::Midlight, {0xffcacaca, 0xffcacaca, 0xffcacaca}},
+    {QPalette::Dark, {0xff9f9f9f, 0xffbebebe, 0xff9f9f9f}},
+    {QPalette::Mid, {0xffb8b8b8, 0xffb8b8b8, 0xffb8b8b8}},
+    {QPalette::Text, {0xff000000, 0xffbebebe, 0xff000000}},
+    {QPalette::BrightText, {0xffffffff, 0xffffffff, 0xffffffff}},
+    {QPalette::ButtonText, {0xff000000, 0xffbebebe, 0xff000000}},
+    {QPalette::Base, {0xffffffff, 0xffefefef, 0xffffffff}},
+    {QPalette::Window, {0xffefefef, 0xffefefef, 0xffefefef}},
+    {QPalette::Shadow, {0xff767676, 0xffb1b1b1, 0xff767676}},
+    {QPalette::Highlight, {0xff308cc6, 0xff919191, 0xff308cc6}},
+    {QPalette::HighlightedText, {0xffffffff, 0xffffffff, 0xffffffff}},
+    {QPalette::Link, {0xff0000ff, 0xff0000ff, 0xff0000ff}},
+    {QPalette::LinkVisited, {0xffff00ff, 0xffff00ff, 0xffff00ff}},
+    {QPalette::AlternateBase, {0xfff7f7f7, 0xfff7f7f7, 0xfff7f7f7}},
+    {QPalette::ToolTipBase, {0xffffffdc, 0xffffffdc, 0xffffffdc}},
+    {QPalette::ToolTipText, {0xff000000, 0xff000000, 0xff000000}},
+    {QPalette::PlaceholderText, {0x80000000, 0x80000000, 0x80000000}},
+};
+
 void useOwnStyle() {
     loadShellPictures(); // the skin's scroll-bar arrows
     QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
@@ -18,14 +47,11 @@ void useOwnStyle() {
     QApplication::setStyle(fusion); // the application owns it from here
     // Every role of every group is set explicitly: roles left unset would be filled in from the
     // theme's palette.
-    QPalette own = fusion->standardPalette();
-    for (int group = 0; group < QPalette::NColorGroups; ++group)
-        for (int role = 0; role < QPalette::NColorRoles; ++role) {
-            const auto g = static_cast<QPalette::ColorGroup>(group);
-            const auto r = static_cast<QPalette::ColorRole>(role);
-            if (r == QPalette::NoRole) continue;
-            own.setBrush(g, r, own.brush(g, r));
-        }
+    QPalette own;
+    constexpr QPalette::ColorGroup groups[] = {QPalette::Active, QPalette::Disabled, QPalette::Inactive};
+    for (const RoleColours& r : kLightPalette)
+        for (int g = 0; g < 3; ++g)
+            own.setColor(groups[g], r.role, QColor::fromRgba(r.colours[g]));
     QApplication::setPalette(own);
     // A theme also hands Qt palettes for single kinds of control (its dark radio buttons among
     // them), and those outrank the application's: ours replaces each.
