@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and runs every test: unit and widget tests, end-to-end tests
 # on a private X server with a window manager and a tray host, the same unit tests built with
 # AddressSanitizer and UndefinedBehaviorSanitizer, and the formatting check.
