@@ -59,10 +59,17 @@ QString escaped(QStringView text) {
     out.reserve(text.size());
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case u'&': out += QLatin1String("&amp;"); break;
-        case u'<': out += QLatin1String("&lt;"); break;
-        case u'>': out += QLatin1String("&gt;"); break;
-        default: out += c;
+        case u'&':
+            out += QLatin1String("&amp;");
+            break;
+        case u'<':
+            out += QLatin1String("&lt;");
+            break;
+        case u'>':
+            out += QLatin1String("&gt;");
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -85,8 +92,7 @@ bool write(const std::array<QString, 101>& texts, const QList<int>& order,
             // A surrogate pair stays in one piece, or it would encode as two '?'.
             if (end < text.size() && text.at(end - 1).isHighSurrogate()) ++end;
             const QChar before = at == 0 ? QChar() : text.at(at - 1);
-            if (!sink(toGb18030(toCrLf(escaped(QStringView(text).mid(at, end - at)), before))))
-                return false;
+            if (!sink(toGb18030(toCrLf(escaped(QStringView(text).mid(at, end - at)), before)))) return false;
             at = end;
         }
         if (!sink(QByteArrayLiteral("<br><br>") + crlf)) return false;

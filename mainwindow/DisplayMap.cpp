@@ -20,7 +20,8 @@ DisplayMap::Piece DisplayMap::plain(QStringView stored) {
     Piece piece;
     piece.storedSize = stored.size();
     qsizetype pairs = 0;
-    for (qsizetype i = stored.indexOf(QLatin1Char('\r')); i >= 0; i = stored.indexOf(QLatin1Char('\r'), i + 1)) {
+    for (qsizetype i = stored.indexOf(QLatin1Char('\r')); i >= 0;
+         i = stored.indexOf(QLatin1Char('\r'), i + 1)) {
         if (!pairAt(stored, i)) continue;
         piece.places.append({i - pairs, Kind::CrLf});
         ++pairs;

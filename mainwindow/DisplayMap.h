@@ -69,7 +69,7 @@ private:
     Entry at(qsizetype i) const; // the i-th place, counted from the start
     qsizetype offsetBefore(qsizetype i) const { return i > 0 ? at(i - 1).offset : 0; }
     qsizetype storedStart(qsizetype i) const { return at(i).display + offsetBefore(i); }
-    qsizetype placesBefore(qsizetype display) const;  // places whose display position is below
+    qsizetype placesBefore(qsizetype display) const;      // places whose display position is below
     qsizetype placesStoredBefore(qsizetype stored) const; // places that start below stored
     void moveGap(qsizetype display);
 

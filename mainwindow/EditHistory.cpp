@@ -1,7 +1,5 @@
 #include "mainwindow/EditHistory.h"
 
-#include <algorithm>
-
 void EditHistory::clear() {
     undo_.clear();
     redo_.clear();
@@ -20,7 +18,8 @@ bool EditHistory::joins(const Step& last, const TextEdit& edit, Source source) c
     if (source == Source::Other || last.source != source || last.edits.size() != 1) return false;
     const TextEdit& before = last.edits.front();
     if (source == Source::Typing)
-        return edit.removed.isEmpty() && before.removed.isEmpty() && edit.at == before.at + before.added.size();
+        return edit.removed.isEmpty() && before.removed.isEmpty() &&
+               edit.at == before.at + before.added.size();
     if (!edit.added.isEmpty() || !before.added.isEmpty()) return false;
     // Backspace deletes towards the last change, Delete at the same place.
     return edit.at + edit.removed.size() == before.at || edit.at == before.at;

@@ -33,16 +33,17 @@ QString typedText(QString shown) {
 bool changesText(const QKeyEvent* event) {
     if (!event->text().isEmpty()) return true;
     for (QKeySequence::StandardKey key :
-         {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Delete,
-          QKeySequence::Backspace, QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
-          QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine,
+         {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo,
+          QKeySequence::Delete, QKeySequence::Backspace, QKeySequence::DeleteStartOfWord,
+          QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine,
           QKeySequence::InsertParagraphSeparator, QKeySequence::InsertLineSeparator})
         if (event->matches(key)) return true;
     return false;
 }
 
 EditHistory::Source sourceOf(const QKeyEvent* event) {
-    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) return EditHistory::Source::Deleting;
+    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)
+        return EditHistory::Source::Deleting;
     const QString text = event->text();
     if (!text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & Qt::ControlModifier))
         return EditHistory::Source::Typing;

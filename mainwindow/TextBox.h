@@ -120,12 +120,12 @@ private:
     void loaded();
 
     int byCode_ = 0;
-    QString shown_;      // the stored text
-    DisplayMap map_;     // its positions in the document, for as much as is in
-    EditHistory edits_;  // the user's changes, for undo and redo
+    QString shown_;     // the stored text
+    DisplayMap map_;    // its positions in the document, for as much as is in
+    EditHistory edits_; // the user's changes, for undo and redo
     EditHistory::Source source_ = EditHistory::Source::Other; // of the change under way
-    std::optional<QString> pasted_; // text being pasted or dropped, as it came
-    qsizetype from_ = 0;   // how much of shown_ is in the box
+    std::optional<QString> pasted_;                           // text being pasted or dropped, as it came
+    qsizetype from_ = 0;                                      // how much of shown_ is in the box
     bool cut_ = false;     // long lines shown cut into display lines, hence read-only
     bool grouped_ = false; // line breaks grouped kLinesPerBlock to a block
     int inGroup_ = 0;      // line breaks put in since the last block ended

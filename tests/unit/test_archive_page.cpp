@@ -63,7 +63,8 @@ TEST_F(ArchivePageTest, TextsAreWrittenUnchangedButForMarkupLineEndsAndEncoding)
         {"markup is escaped", t("<b>a&amp;b</b> <br>"), "&lt;b&gt;a&amp;amp;b&lt;/b&gt; &lt;br&gt;"},
         {"a script is shown, not run", t("<script>alert(1)</script>"),
          "&lt;script&gt;alert(1)&lt;/script&gt;"},
-        {"an include is shown, not taken for a tag", t("#include <iostream>\n"), "#include &lt;iostream&gt;\r\n"},
+        {"an include is shown, not taken for a tag", t("#include <iostream>\n"),
+         "#include &lt;iostream&gt;\r\n"},
         {"quotes and other signs stay", t("\"'=;#%"), "\"'=;#%"},
         {"escaped signs between line ends", t(">\r\n<\r&"), "&gt;\r\n&lt;\r&amp;"},
         {"LF becomes CR LF", t("a\nb\n"), "a\r\nb\r\n"},
@@ -126,7 +127,7 @@ TEST(ArchivePagePieces, ATextEncodedInPiecesGivesTheSameBytesAsInOneGo) {
     text[2 * kPiece - 1] = QChar(0xD83D); // 😀 split by the boundary
     text[2 * kPiece] = QChar(0xDE00);
     text[2 * kPiece + 1] = QLatin1Char('\n');
-    text[3 * kPiece] = QLatin1Char('\n'); // a bare LF right at the start of a piece
+    text[3 * kPiece] = QLatin1Char('\n');    // a bare LF right at the start of a piece
     text[3 * kPiece + 1] = QLatin1Char('<'); // escaped in a later piece too
     text[kPiece - 2] = QLatin1Char('&');
     TextSlots texts;
@@ -141,8 +142,7 @@ TEST(ArchivePagePieces, ATextEncodedInPiecesGivesTheSameBytesAsInOneGo) {
     EXPECT_GT(pieces, 4);
     const QByteArray whole = ArchivePage::toGb18030(QString::fromUtf8(ArchivePage::kHeader)) + "\r\n" +
                              ArchivePage::toGb18030(ArchivePage::toCrLf(ArchivePage::escaped(text))) +
-                             "<br><br>\r\n" +
-                             ArchivePage::kFooter + "\r\n";
+                             "<br><br>\r\n" + ArchivePage::kFooter + "\r\n";
     EXPECT_TRUE(streamed == whole);
     EXPECT_FALSE(streamed.contains('?')) << "the split surrogate pair stayed one character";
     EXPECT_TRUE(streamed.contains("a&amp;\r\n")) << "escaped before a CR LF across pieces";

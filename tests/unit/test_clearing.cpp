@@ -103,7 +103,7 @@ TEST_F(ClearingTest, AfterAWrapDeletingEmptiesEverySlotAndNoLaterSaveBringsADele
             copyText(QStringLiteral("t%1").arg(i));
         ASSERT_EQ(history().txt().count, 2); // wrapped: 102 texts in 100 entries
         ASSERT_TRUE(history().txt().wrapped);
-        history().setText(100, QStringLiteral("t100 edited")); // the slot past the entries
+        history().setText(100, QStringLiteral("t100 edited"));     // the slot past the entries
         WidgetInput::type(form->txtMain, QStringLiteral("typed")); // the box's undo holds this edit
 
         c.remove(*form);

@@ -55,7 +55,8 @@ TEST(DisplayMap, PlainTextCollapsesOnlyCrLfPairs) {
     EXPECT_EQ(piece.places[1].display, 7);
     EXPECT_EQ(DisplayMap::shown(stored),
               QStringLiteral("a\u2029b\u2029c\u2029\u2029\u2029\u2029\u2028d\u2029"));
-    EXPECT_EQ(DisplayMap::shown(QStringLiteral("x\uFDD0y\uFDD1\t\u00a0")), QStringLiteral("x\u2029y\u2029\t\u00a0"));
+    EXPECT_EQ(DisplayMap::shown(QStringLiteral("x\uFDD0y\uFDD1\t\u00a0")),
+              QStringLiteral("x\u2029y\u2029\t\u00a0"));
 }
 
 TEST(DisplayMap, RandomEditsKeepEveryPositionWhereAPlainListPutsIt) {

@@ -136,8 +136,8 @@ TEST_F(TextEdits, EachEditChangesExactlyWhatItTouches) {
              WidgetInput::type(b, QStringLiteral("X"));
          },
          m + QStringLiteral("X")},
-        {"an X typed at the start", m, [](TextEdits&, TextBox* b) { WidgetInput::type(b, QStringLiteral("X")); },
-         QStringLiteral("X") + m},
+        {"an X typed at the start", m,
+         [](TextEdits&, TextBox* b) { WidgetInput::type(b, QStringLiteral("X")); }, QStringLiteral("X") + m},
         {"typed right after a CR LF", m,
          [beta](TextEdits&, TextBox* b) {
              caret(b, beta);
@@ -163,7 +163,9 @@ TEST_F(TextEdits, EachEditChangesExactlyWhatItTouches) {
          },
          with(m, zeta + 2, 0, QStringLiteral("\n"))},
         {"Shift+Return types a line feed", m,
-         [](TextEdits&, TextBox* b) { WidgetInput::key(b, Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("\r")); },
+         [](TextEdits&, TextBox* b) {
+             WidgetInput::key(b, Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("\r"));
+         },
          QStringLiteral("\n") + m},
         {"Ctrl+Tab types a tab", m,
          [zeta](TextEdits&, TextBox* b) {
@@ -224,9 +226,7 @@ TEST_F(TextEdits, EachEditChangesExactlyWhatItTouches) {
          },
          with(m, delta, 0, QStringLiteral("abc\r\n"))},
         {"a signature removed, a CR LF right beside it kept", m + QStringLiteral("--sig\r\nmore--SIG"),
-         [](TextEdits& t, TextBox*) {
-             t.removeSignature(QStringLiteral("--sig"));
-         },
+         [](TextEdits& t, TextBox*) { t.removeSignature(QStringLiteral("--sig")); },
          m + QStringLiteral("\r\nmore")},
         {"a signature removed and taken back", m + QStringLiteral("--sig\r\n--sig"),
          [](TextEdits& t, TextBox* b) {
