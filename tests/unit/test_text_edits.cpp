@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QRandomGenerator>
 #include <functional>
 
 using namespace Module1;
@@ -323,4 +324,62 @@ TEST_F(TextEdits, LinesEndAtALoneCrSoACrOnlyTextStaysEditable) {
     form->txtMain->moveCursor(QTextCursor::End);
     WidgetInput::type(form->txtMain, QStringLiteral("X"));
     EXPECT_EQ(history().text(3), text + QStringLiteral("X"));
+}
+
+// Random runs of keys, pastes, selections and undo: after every step the box shows the stored
+// text (line breaks aside, which may show differently), and undoing every step gives back the
+// original exactly, redoing them the edited text.
+TEST_F(TextEdits, RandomEditsAllTakenBackGiveTheOriginalExactly) {
+    const auto withoutBreaks = [](QString s) {
+        s.removeIf([](QChar c) { return DisplayMap::breaksBlock(c) || c == QChar::LineSeparator; });
+        return s;
+    };
+    QRandomGenerator random(1812);
+    for (const QString& original : {mixed(), groupedText()}) {
+        show(original);
+        TextBox* box = form->txtMain;
+        for (int i = 0; i < 150; ++i) {
+            SCOPED_TRACE(i);
+            const int size = box->document()->characterCount() - 1;
+            QTextCursor c = box->textCursor();
+            c.setPosition(random.bounded(size + 1));
+            if (random.bounded(4) == 0)
+                c.setPosition(std::min(size, c.position() + random.bounded(8)), QTextCursor::KeepAnchor);
+            box->setTextCursor(c);
+            switch (random.bounded(7)) {
+            case 0:
+                WidgetInput::type(box, QStringLiteral("k"));
+                break;
+            case 1:
+                WidgetInput::key(box, Qt::Key_Backspace);
+                break;
+            case 2:
+                WidgetInput::key(box, Qt::Key_Delete);
+                break;
+            case 3:
+                WidgetInput::key(box, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                break;
+            case 4:
+                QGuiApplication::clipboard()->setText(u(u"p\r\nq\r\u2029"));
+                ctrl(box, Qt::Key_V);
+                break;
+            case 5:
+                ctrl(box, Qt::Key_X);
+                break;
+            default:
+                ctrl(box, Qt::Key_Z);
+                break;
+            }
+            ASSERT_EQ(withoutBreaks(box->document()->toRawText()), withoutBreaks(box->text()));
+            ASSERT_EQ(history().text(3), box->text());
+        }
+        const QString edited = box->text();
+        for (int i = 0; i < 200 && box->canUndo(); ++i)
+            ctrl(box, Qt::Key_Z);
+        EXPECT_EQ(box->text(), original);
+        EXPECT_EQ(history().text(3), original);
+        for (int i = 0; i < 200 && box->canRedo(); ++i)
+            ctrl(box, Qt::Key_Y);
+        EXPECT_EQ(box->text(), edited);
+    }
 }
