@@ -1,7 +1,9 @@
 // How long showing a 50 MB text blocks the event loop, and what a key costs afterwards with its
 // write-back into a slot (CPU time per key, typed at the end, in the middle and at the start), and
-// the peak memory of it all. Run: build/bench_text_box [lines|crlf|giant|wide]
+// the peak memory of it all. Run: build/bench_text_box [lines|crlf|giant|wide]. `signature`
+// instead removes a signature from every line of a 50 MB CR LF text as Ctrl+F does, and undoes it.
 #include "WidgetInput.h"
+#include "history/SignatureRemoval.h"
 #include "mainwindow/TextBox.h"
 
 #include <QApplication>
@@ -35,9 +37,10 @@ int main(int argc, char** argv) {
     const QString kind = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("lines");
     const qsizetype size = 50 * 1024 * 1024 / 2; // 50 MB in memory (UTF-16)
     QString text;
-    if (kind == QLatin1String("lines") || kind == QLatin1String("crlf")) {
-        const QString line = QStringLiteral("剪贴板历史 line of text 0123456789 abcdefghij") +
-                             QLatin1String(kind == QLatin1String("crlf") ? "\r\n" : "\n");
+    if (kind == QLatin1String("lines") || kind == QLatin1String("crlf") ||
+        kind == QLatin1String("signature")) {
+        const QString line = QStringLiteral("剪贴板历史 line of text 0123456789 abcdefghij --sig") +
+                             QLatin1String(kind == QLatin1String("lines") ? "\n" : "\r\n");
         text.reserve(size + line.size());
         while (text.size() < size)
             text += line;
@@ -72,6 +75,24 @@ int main(int argc, char** argv) {
         ++turns;
     }
     const qint64 loaded = all.elapsed();
+
+    if (kind == QLatin1String("signature")) {
+        const QString original = box.text();
+        double start = cpuMs();
+        const QList<qsizetype> found = Module1::funSignatureMatches(box.text(), QStringLiteral("--sig"));
+        box.removeEach(found, 5);
+        const double removed = cpuMs() - start;
+        const bool exact = box.text() == Module1::funRemoveSignature(original, QStringLiteral("--sig"));
+        start = cpuMs();
+        box.undo();
+        const double undone = cpuMs() - start;
+        std::printf(
+            "signature, %lld characters, %lld matches: removed in %.0f ms CPU (%s), undone in %.0f ms "
+            "CPU (%s)\n",
+            static_cast<long long>(original.size()), static_cast<long long>(found.size()), removed,
+            exact ? "exact" : "DIFFERS", undone, box.text() == original ? "exact" : "DIFFERS");
+        return 0;
+    }
 
     // The slot the edits go back to, as the main window keeps it: it lets go of the text before
     // the box changes it, and takes the changed text after.
