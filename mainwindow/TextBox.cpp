@@ -102,7 +102,9 @@ void TextBox::contentsChanged(int position, int removed, int added) {
     const qsizetype size = document()->characterCount() - 1;
     if (position < 0 || removed < 0 || added < 0 || position + removed > map_.displaySize() ||
         position + added > size || size - added != map_.displaySize() - removed) {
-        // Never seen: a report that does not fit the text. Take the document as it is.
+        // Never seen: a report that does not fit the text. Take the document as it is, unless it
+        // does not hold the whole text yet (read-only then, so the user changed nothing).
+        if (loading()) return;
         emit userEditing();
         takeDocument();
         emit userEdited();

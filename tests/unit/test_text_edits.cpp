@@ -19,7 +19,7 @@ QString u(const char16_t* s) {
     return QString::fromUtf16(s);
 }
 
-// The text of the issue: every kind of line break, a noncharacter the document takes for a break,
+// A text with every kind of line break, the noncharacters the document takes for breaks,
 // and a NUL.
 QString mixed() {
     return u(u"alpha\r\nbeta\r\ngamma\rdelta\u2028epsilon\u2029zeta\uFDD0eta\uFDD1theta") + QChar(0) +
