@@ -55,6 +55,27 @@ QString toCrLf(const QString& text, QChar before) {
     return out;
 }
 
+QString escaped(QStringView text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'&':
+            out += QLatin1String("&amp;");
+            break;
+        case u'<':
+            out += QLatin1String("&lt;");
+            break;
+        case u'>':
+            out += QLatin1String("&gt;");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
 namespace {
 // Characters encoded at a time: a few megabytes of buffers, whatever the text's size.
 constexpr qsizetype kPiece = 1 << 20;
@@ -72,8 +93,7 @@ bool write(const std::array<QString, 101>& texts, const QList<int>& order,
             // A surrogate pair stays in one piece, or it would encode as two '?'.
             if (end < text.size() && text.at(end - 1).isHighSurrogate()) ++end;
             const QChar before = at == 0 ? QChar() : text.at(at - 1);
-            if (!sink(toGb18030(toCrLf(QStringView(text).mid(at, end - at).toString(), before))))
-                return false;
+            if (!sink(toGb18030(toCrLf(escaped(QStringView(text).mid(at, end - at)), before)))) return false;
             at = end;
         }
         if (!sink(QByteArrayLiteral("<br><br>") + crlf)) return false;

@@ -23,6 +23,9 @@ QByteArray toGb18030(const QString& text);
 // Every line break becomes CR LF; a CR LF already there stays one. `before` is the character
 // that precedes text (for a text handled in pieces).
 QString toCrLf(const QString& text, QChar before = QChar());
+// The text as a page shows it: '&', '<' and '>' escaped, so a page neither runs nor hides what
+// was copied; every other character stays.
+QString escaped(QStringView text);
 
 // The page for these slots, in this order; indices outside 0..100 add no line.
 QByteArray build(const std::array<QString, 101>& texts, const QList<int>& order);

@@ -170,7 +170,6 @@ void ClipHistory::overflow(Kind kind, Counter& counter) {
     // them off this thread and holds them while that fails.
     if (kind == Kind::Texts) {
         outbox_.holdTexts(txtData_, funRange(0, kHistorySize - 1));
-        counter.count = kHistorySize; // emptying clears the slots below the count: all 100
         emptyTexts();
     } else {
         holdPictures();
@@ -266,8 +265,10 @@ void ClipHistory::saveAllPictures(const QString& folder, std::function<void(bool
 }
 
 void ClipHistory::emptyTexts() {
-    for (int i = 0; i < txt_.count; ++i)
-        if (i >= 0 && i < kSlotCount) txtData_[static_cast<size_t>(i)].clear();
+    // Every slot: after a wrap the count no longer tells which slots hold texts, and a deleted text
+    // left in one could come back with a later save.
+    for (QString& slot : txtData_)
+        slot = QString();
     txt_ = Counter{};
     emit emptied(Kind::Texts);
 }

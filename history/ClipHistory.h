@@ -81,7 +81,7 @@ public:
     // failed. Neither saved nor a failure: the history was emptied meanwhile, nothing to do.
     void saveAllPictures(const QString& folder, std::function<void(bool saved, QStringList errors)> done);
 
-    // Emptying. Texts: slots below the count emptied, count 0. Pictures: the history without its
+    // Emptying. Texts: every slot emptied, count 0. Pictures: the history without its
     // files. Cached files: the cache files this run wrote, through fileSys (nothing without one);
     // other files in that folder are not the program's.
     void emptyTexts();

@@ -1,85 +1,317 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The text box: how the user's changes reach the stored text, and the input that makes them.
 #include "mainwindow/TextBox.h"
 #include "dialogs/TextLook.h"
 
-#include <QElapsedTimer>
+#include <QAction>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <algorithm>
+#include <memory>
 
 namespace {
 
-// What the whole text needs shown: whether a line is too long to lay out (then every line is shown
-// cut into display lines), and whether it has so many line breaks, cuts included, that they are
-// grouped into blocks.
-struct TextShape {
-    bool cut = false;
-    bool grouped = false;
-};
-
-TextShape shapeOf(const QString& text) {
-    TextShape shape;
-    qsizetype feeds = 0;
-    qsizetype cuts = 0;
-    for (qsizetype start = 0; start < text.size();) {
-        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
-        if (end < 0) end = text.size();
-        const qsizetype length = end - start;
-        if (length > TextBox::kLongLine) shape.cut = true;
-        if (length > TextBox::kDisplayLine) cuts += (length - 1) / TextBox::kDisplayLine;
-        if (end < text.size()) ++feeds;
-        start = end + 1;
-    }
-    qsizetype breaks = feeds + (shape.cut ? cuts : 0);
-    if (breaks < TextBox::kGroupLinesFrom) breaks += text.count(QLatin1Char('\r'));
-    shape.grouped = breaks >= TextBox::kGroupLinesFrom;
-    return shape;
+bool isBreak(QChar c) {
+    return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
 }
 
-// Where the piece starting at from ends: after a line end near kPiece characters on, so that a
-// CR LF pair never falls apart (the box would take the halves as two line ends). Within a line
-// longer than that (shown cut) a piece is two display lines, which the box lays out as long as
-// the many short lines of an ordinary piece; it never ends inside a surrogate pair.
-qsizetype pieceEnd(const QString& text, qsizetype from) {
-    if (text.size() - from <= TextBox::kPiece) return text.size();
-    // Searched only that far: a text of one giant line is not scanned again for every piece.
-    const qsizetype near = from + TextBox::kPiece;
-    const qsizetype nl = QStringView(text)
-                             .sliced(near, std::min(TextBox::kPiece, text.size() - near))
-                             .indexOf(QLatin1Char('\n'));
-    if (nl >= 0) return near + nl + 1;
-    qsizetype end = std::min(from + 2 * TextBox::kDisplayLine, text.size());
-    if (end < text.size() && (text.at(end).isLowSurrogate() || text.at(end) == QLatin1Char('\n'))) ++end;
-    return end;
+// Two characters the document shows alike: the same character, or two line breaks.
+bool sameShown(QChar before, QChar now) {
+    return before == now || (isBreak(before) && isBreak(now));
+}
+
+// What the user typed, as stored: every line break the document made of it a line feed.
+QString typedText(QString shown) {
+    for (QChar& c : shown)
+        if (isBreak(c)) c = QLatin1Char('\n');
+    return shown;
+}
+
+// Whether a key changes the text (or may: anything that types a character or a control code),
+// rather than only moving the caret or the view.
+bool changesText(const QKeyEvent* event) {
+    if (!event->text().isEmpty()) return true;
+    for (QKeySequence::StandardKey key :
+         {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo,
+          QKeySequence::Delete, QKeySequence::Backspace, QKeySequence::DeleteStartOfWord,
+          QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine,
+          QKeySequence::InsertParagraphSeparator, QKeySequence::InsertLineSeparator})
+        if (event->matches(key)) return true;
+    return false;
+}
+
+EditHistory::Source sourceOf(const QKeyEvent* event) {
+    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)
+        return EditHistory::Source::Deleting;
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & Qt::ControlModifier))
+        return EditHistory::Source::Typing;
+    return EditHistory::Source::Other;
+}
+
+// Where edits made one after the other start in the text before the first, when they run through
+// the text one way without overlapping: from the end back (`back`, each at its place in that text),
+// or from the start on (each counted after the ones before it). Empty otherwise.
+QList<qsizetype> startsBefore(const QList<TextEdit>& edits, bool* back) {
+    QList<qsizetype> starts;
+    *back = true;
+    for (qsizetype i = 1; i < edits.size() && *back; ++i)
+        *back = edits[i].at + edits[i].removed.size() <= edits[i - 1].at;
+    if (*back) {
+        for (const TextEdit& e : edits)
+            starts << e.at;
+        return starts;
+    }
+    qsizetype shift = 0, end = 0;
+    for (const TextEdit& e : edits) {
+        const qsizetype start = e.at - shift;
+        if (start < end) return {};
+        starts << start;
+        end = start + e.removed.size();
+        shift += e.added.size() - e.removed.size();
+    }
+    return starts;
+}
+
+bool hasLineEnds(const QList<TextEdit>& edits) {
+    for (const TextEdit& e : edits)
+        for (const QString* s : {&e.removed, &e.added})
+            if (s->contains(QLatin1Char('\r')) || s->contains(QLatin1Char('\n'))) return true;
+    return false;
 }
 
 } // namespace
 
 TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent) {
+    // Undo works on the stored text (EditHistory): the document's would bring back only what it
+    // shows, and keep a second copy of every piece of a large text that goes in.
+    document()->setUndoRedoEnabled(false);
     pieces_.setSingleShot(true);
     pieces_.setInterval(0);
     connect(&pieces_, &QTimer::timeout, this, &TextBox::loadPiece);
-    connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (byCode_ > 0) return;
-        edited_ = true;
-        emit userEdited();
-    });
+    connect(document(), &QTextDocument::contentsChange, this, &TextBox::contentsChanged);
     // Dragging or clicking the scroll bar is turning to the text too.
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { loadRest(); });
     keepTabStops(*this);
 }
 
+// --- The user's changes -------------------------------------------------------------------------
+
+void TextBox::contentsChanged(int position, int removed, int added) {
+    if (byCode_ > 0) return;
+    const qsizetype size = document()->characterCount() - 1;
+    if (position < 0 || removed < 0 || added < 0 || position + removed > map_.displaySize() ||
+        position + added > size || size - added != map_.displaySize() - removed) {
+        // Never seen: a report that does not fit the text. Take the document as it is, unless it
+        // does not hold the whole text yet (read-only then, so the user changed nothing).
+        if (loading()) return;
+        emit userEditing();
+        takeDocument();
+        emit userEdited();
+        return;
+    }
+    QString now = documentText(position, added);
+    qsizetype from = position;
+    qsizetype to = position + removed;
+    QString stored;
+    DisplayMap::Piece piece;
+    if (pasted_ && DisplayMap::shown(*pasted_) == now) {
+        stored = *pasted_;
+        piece = DisplayMap::plain(stored);
+        pasted_.reset();
+    } else {
+        // The document may report more than changed (a whole block for a new format, the input
+        // method's preedit): what it still shows alike keeps its stored characters.
+        qsizetype first = 0, last = now.size();
+        while (from < to && first < last && sameShown(shownAt(from), now[first])) {
+            ++from;
+            ++first;
+        }
+        while (to > from && last > first && sameShown(shownAt(to - 1), now[last - 1])) {
+            --to;
+            --last;
+        }
+        if (from == to && first == last) return;
+        stored = typedText(now.mid(first, last - first));
+        piece = {stored.size(), stored.size(), {}};
+    }
+    const qsizetype at = map_.storedAt(from);
+    const TextEdit edit{at, shown_.mid(at, map_.storedAt(to) - at), stored};
+    edits_.record(edit, source_);
+    emit userEditing();
+    shown_.replace(edit.at, edit.removed.size(), edit.added);
+    from_ += edit.added.size() - edit.removed.size(); // the edit lies in what is in
+    map_.replace(from, to - from, piece);
+    emit userEdited();
+}
+
+QChar TextBox::shownAt(qsizetype display) const {
+    const qsizetype at = map_.storedAt(display);
+    if (map_.storedAt(display + 1) - at != 1) return QChar::ParagraphSeparator; // a pair or a cut
+    return DisplayMap::breaksBlock(shown_[at]) ? QChar(QChar::ParagraphSeparator) : shown_[at];
+}
+
+QString TextBox::documentText(qsizetype from, qsizetype length) const {
+    if (length == 0) return {};
+    if (length == 1) return QString(document()->characterAt(static_cast<int>(from)));
+    QTextCursor range(document());
+    range.setPosition(static_cast<int>(from));
+    range.setPosition(static_cast<int>(from + length), QTextCursor::KeepAnchor);
+    return range.selectedText();
+}
+
+void TextBox::takeDocument() {
+    QString raw = document()->toRawText();
+    shown_ = typedText(std::move(raw));
+    from_ = shown_.size();
+    map_.clear();
+    map_.append({shown_.size(), shown_.size(), {}});
+    edits_.clear();
+}
+
+// Makes stored edits, one after the other, in the text and the document, as one change of the
+// user's. Edits that run through the text one way without line ends (a signature removed, and that
+// taken back) are made in the stored text in one pass, so many of them cost one copy of it.
+void TextBox::applyEdits(const QList<TextEdit>& edits) {
+    if (edits.isEmpty()) return;
+    bool back = false;
+    const QList<qsizetype> starts =
+        edits.size() > 1 && !hasLineEnds(edits) ? startsBefore(edits, &back) : QList<qsizetype>();
+    emit userEditing();
+    for (const TextEdit& e : edits)
+        from_ += e.added.size() - e.removed.size(); // the edits lie in what is in
+    QTextCursor cursor(document());
+    qsizetype caret = 0;
+    ++byCode_;
+    cursor.beginEditBlock();
+    for (const TextEdit& e : edits) {
+        caret = showEdit(cursor, e);
+        if (starts.isEmpty()) shown_.replace(e.at, e.removed.size(), e.added);
+    }
+    cursor.endEditBlock();
+    --byCode_;
+    if (!starts.isEmpty()) {
+        // In the order of the text: made from the end back, the one made later comes first.
+        qsizetype size = shown_.size();
+        for (const TextEdit& e : edits)
+            size += e.added.size() - e.removed.size();
+        QString result;
+        result.reserve(size);
+        qsizetype from = 0;
+        for (qsizetype n = 0; n < edits.size(); ++n) {
+            const qsizetype i = back ? edits.size() - 1 - n : n;
+            result += QStringView(shown_).mid(from, starts[i] - from);
+            result += edits[i].added;
+            from = starts[i] + edits[i].removed.size();
+        }
+        result += QStringView(shown_).mid(from);
+        shown_ = std::move(result);
+    }
+    QTextCursor at = textCursor();
+    at.setPosition(static_cast<int>(caret));
+    setTextCursor(at);
+    ensureCursorVisible();
+    emit userEdited();
+}
+
+// Shows one stored edit in the document and the map. An edit that starts or ends inside a CR LF
+// pair (one line break on show) replaces the whole break with what is left of the pair.
+qsizetype TextBox::showEdit(QTextCursor& cursor, const TextEdit& edit) {
+    const qsizetype end = edit.at + edit.removed.size();
+    const qsizetype from = map_.unitStart(edit.at);
+    const qsizetype to = map_.unitEnd(end);
+    QString content = edit.added;
+    if (from < edit.at || to > end)
+        content = shown_.mid(from, edit.at - from) + edit.added + shown_.mid(end, to - end);
+    const qsizetype first = map_.displayAt(from);
+    const qsizetype last = map_.displayAt(to);
+    cursor.setPosition(static_cast<int>(first));
+    cursor.setPosition(static_cast<int>(last), QTextCursor::KeepAnchor);
+    if (content.isEmpty())
+        cursor.removeSelectedText();
+    else
+        cursor.insertText(content);
+    const DisplayMap::Piece piece = DisplayMap::plain(content);
+    map_.replace(first, last - first, piece);
+    return first + piece.displaySize;
+}
+
+void TextBox::removeEach(const QList<qsizetype>& starts, qsizetype length) {
+    if (starts.isEmpty() || isReadOnly()) return;
+    // From the last one back, so the positions of the others stay valid.
+    QList<TextEdit> step;
+    step.reserve(starts.size());
+    for (auto at = starts.crbegin(); at != starts.crend(); ++at)
+        step.append({*at, shown_.mid(*at, length), QString()});
+    edits_.openStep();
+    for (const TextEdit& e : step)
+        edits_.record(e, EditHistory::Source::Other);
+    edits_.closeStep();
+    applyEdits(step);
+}
+
+void TextBox::moveSelection(int position) {
+    const QTextCursor selection = textCursor();
+    if (isReadOnly() || !selection.hasSelection()) return;
+    const qsizetype first = selection.selectionStart();
+    const qsizetype last = selection.selectionEnd();
+    if (position >= first && position <= last) return;
+    const qsizetype from = map_.storedAt(first);
+    const qsizetype to = map_.storedAt(position);
+    const QString moved = shown_.mid(from, map_.storedAt(last) - from);
+    // Each edit leaves the position of the other as it was.
+    const QList<TextEdit> step = position > last ? QList<TextEdit>{{to, {}, moved}, {from, moved, {}}}
+                                                 : QList<TextEdit>{{from, moved, {}}, {to, {}, moved}};
+    edits_.openStep();
+    for (const TextEdit& e : step)
+        edits_.record(e, EditHistory::Source::Other);
+    edits_.closeStep();
+    applyEdits(step);
+}
+
+void TextBox::undo() {
+    if (!isReadOnly()) applyEdits(edits_.undo());
+}
+
+void TextBox::redo() {
+    if (!isReadOnly()) applyEdits(edits_.redo());
+}
+
+// --- Input --------------------------------------------------------------------------------------
+
 void TextBox::keyPressEvent(QKeyEvent* event) {
-    loadRest();
-    // Tab moves the focus on along the window's tab order, so Ctrl+Tab is the key that types a tab.
-    if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::ControlModifier && !isReadOnly()) {
-        insertPlainText(QStringLiteral("\t"));
+    if (changesText(event))
+        finishLoading();
+    else
+        loadRest();
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        if (event->matches(QKeySequence::Undo))
+            undo();
+        else
+            redo();
         event->accept();
         return;
     }
+    // Tab moves the focus on along the window's tab order, so Ctrl+Tab is the key that types a tab.
+    if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::ControlModifier && !isReadOnly()) {
+        source_ = EditHistory::Source::Typing;
+        insertPlainText(QStringLiteral("\t"));
+        source_ = EditHistory::Source::Other;
+        event->accept();
+        return;
+    }
+    source_ = sourceOf(event);
     QPlainTextEdit::keyPressEvent(event);
+    source_ = EditHistory::Source::Other;
+    pasted_.reset();
+}
+
+void TextBox::inputMethodEvent(QInputMethodEvent* event) {
+    if (!event->commitString().isEmpty()) finishLoading();
+    QPlainTextEdit::inputMethodEvent(event);
 }
 
 void TextBox::focusInEvent(QFocusEvent* event) {
@@ -88,7 +320,11 @@ void TextBox::focusInEvent(QFocusEvent* event) {
 }
 
 void TextBox::mousePressEvent(QMouseEvent* event) {
-    loadRest();
+    // The middle button pastes the selection (X11).
+    if (event->button() == Qt::MiddleButton)
+        finishLoading();
+    else
+        loadRest();
     QPlainTextEdit::mousePressEvent(event);
 }
 
@@ -97,151 +333,55 @@ void TextBox::wheelEvent(QWheelEvent* event) {
     QPlainTextEdit::wheelEvent(event);
 }
 
-void TextBox::setText(const QString& text) {
-    const bool same =
-        text.size() == shown_.size() && (text.constData() == shown_.constData() || text == shown_);
-    if (!edited_ && same) return;
-    pieces_.stop();
-    shown_ = text;
-    edited_ = false;
-    const TextShape shape = shapeOf(text);
-    cut_ = shape.cut;
-    grouped_ = shape.grouped;
-    ++byCode_;
-    if (text.size() > kLargeText) {
-        setReadOnly(true);
-        document()->setUndoRedoEnabled(false); // the pieces must not be undoable
-        restartPieces();
-        setPlainText(nextPiece());
-    } else {
-        setPlainText(wholeDisplay());
+void TextBox::contextMenuEvent(QContextMenuEvent* event) {
+    finishLoading(); // its paste must find the box editable
+    const std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+    for (QAction* action : menu->actions()) {
+        const bool undoing = action->objectName() == QLatin1String("edit-undo");
+        if (!undoing && action->objectName() != QLatin1String("edit-redo")) continue;
+        disconnect(action, &QAction::triggered, nullptr, nullptr);
+        action->setEnabled(!isReadOnly() && (undoing ? canUndo() : canRedo()));
+        connect(action, &QAction::triggered, this, undoing ? &TextBox::undo : &TextBox::redo);
     }
-    --byCode_;
-    if (!loading()) loaded();
+    menu->exec(event->globalPos());
+    pasted_.reset();
 }
 
-void TextBox::restartPieces() {
-    from_ = 0;
-    column_ = 0;
-    inGroup_ = 0;
+void TextBox::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasText()) finishLoading(); // a drop must find the box editable
+    QPlainTextEdit::dragEnterEvent(event);
 }
 
-QString TextBox::wholeDisplay() {
-    restartPieces();
-    if (!cut_ && !grouped_) {
-        from_ = shown_.size();
-        return shown_; // shown as it is: no copy
-    }
-    QString all;
-    while (loading())
-        all += nextPiece();
-    return all;
-}
-
-QString TextBox::nextPiece() {
-    const qsizetype end = pieceEnd(shown_, from_);
-    const QStringView source = QStringView(shown_).sliced(from_, end - from_);
-    from_ = end;
-    if (!cut_ && !grouped_) return source.toString();
-    // Every line break the document would make (CR LF, CR, LF) and every cut becomes one
-    // character: a line feed, or when grouped a line separator inside a group.
-    QString out;
-    out.reserve(source.size() + (cut_ ? source.size() / kDisplayLine + 1 : 0));
-    const auto lineBreak = [&] {
-        column_ = 0;
-        if (grouped_ && ++inGroup_ < kLinesPerBlock) {
-            out += QChar::LineSeparator;
-            return;
-        }
-        inGroup_ = 0;
-        out += QLatin1Char('\n');
-    };
-    for (qsizetype i = 0; i < source.size(); ++i) {
-        const QChar c = source[i];
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < source.size() && source[i + 1] == QLatin1Char('\n')) ++i;
-            lineBreak();
-            continue;
-        }
-        if (cut_ && column_ >= kDisplayLine && !c.isLowSurrogate()) lineBreak();
-        out += c;
-        ++column_;
-    }
-    return out;
-}
-
-void TextBox::loadRest() {
-    if (loading() && !pieces_.isActive()) pieces_.start();
-}
-
-void TextBox::loadPiece() {
-    // Appending makes the box lay out what it appends: cheap for ordinary lines, but display
-    // lines of a cut text are each as long as a box takes, and all of them going in at once
-    // costs a fraction of that.
-    if (cut_) {
-        finishLoading();
+void TextBox::dropEvent(QDropEvent* event) {
+    // A drag within the box moves the text: made here as two stored edits, one undo step (the
+    // document would report removal and insertion as one change spanning all between).
+    if (event->source() == viewport() && event->dropAction() == Qt::MoveAction && !isReadOnly()) {
+        moveSelection(cursorForPosition(event->position().toPoint()).position());
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        QDragLeaveEvent leave; // ends the drop caret
+        QPlainTextEdit::dragLeaveEvent(&leave);
         return;
     }
-    // Pieces until a short turn is used up: the event loop runs between turns.
-    QElapsedTimer turn;
-    turn.start();
-    while (loading() && turn.elapsed() < kTurnMs)
-        appendPiece();
-    if (loading())
-        pieces_.start();
-    else
-        loaded();
+    QPlainTextEdit::dropEvent(event);
+    pasted_.reset();
 }
 
-void TextBox::finishLoading() {
-    if (cut_ && loading()) {
-        // The whole text anew, in one go; where the user had scrolled to stays in view.
-        const int top = verticalScrollBar()->value();
-        ++byCode_;
-        setPlainText(wholeDisplay());
-        --byCode_;
-        verticalScrollBar()->setValue(top);
-    }
-    while (loading())
-        appendPiece();
-    loaded();
+void TextBox::insertFromMimeData(const QMimeData* source) {
+    if (!source || !source->hasText()) return;
+    // Stored as it came; the document reports the change when its edit ends (for a drop, after
+    // this returns).
+    pasted_ = source->text();
+    QTextCursor cursor = textCursor();
+    cursor.insertText(*pasted_);
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }
 
-void TextBox::appendPiece() {
-    ++byCode_;
-    QTextCursor at(document());
-    at.movePosition(QTextCursor::End);
-    at.insertText(nextPiece());
-    --byCode_;
-}
-
-void TextBox::loaded() {
-    pieces_.stop();
-    document()->setUndoRedoEnabled(true);
-    setReadOnly(cut_);
-}
-
-QString TextBox::text() const {
-    return edited_ ? shownText() : shown_;
-}
-
-QString TextBox::shownText() const {
-    // QTextDocument::toPlainText would also turn no-break spaces into plain spaces.
-    QString raw = document()->toRawText();
-    for (QChar& c : raw)
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QLatin1Char('\n');
-    return raw;
-}
-
-void TextBox::removeEach(const QList<qsizetype>& starts, qsizetype length) {
-    if (starts.isEmpty()) return;
-    QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    // From the last one back, so the positions of the others stay valid.
-    for (auto at = starts.crbegin(); at != starts.crend(); ++at) {
-        cursor.setPosition(static_cast<int>(*at));
-        cursor.setPosition(static_cast<int>(*at + length), QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-    }
-    cursor.endEditBlock();
+QMimeData* TextBox::createMimeDataFromSelection() const {
+    const QTextCursor selection = textCursor();
+    const qsizetype from = map_.storedAt(selection.selectionStart());
+    auto* data = new QMimeData;
+    data->setText(shown_.mid(from, map_.storedAt(selection.selectionEnd()) - from));
+    return data;
 }

@@ -240,6 +240,7 @@ void frmMain::connectHandlers() {
     connect(lstImg, &HistoryList::entryChosen, this, &frmMain::lstImg_DblClick);
     lstTxt->tipOf = [this](int position) { return lstTxt_Tip(position); };
     lstImg->tipOf = [this](int position) { return lstImg_Tip(position); };
+    connect(txtMain, &TextBox::userEditing, this, &frmMain::txtMain_Editing);
     connect(txtMain, &TextBox::userEdited, this, &frmMain::txtMain_Change);
     for (ToolIcon* icon : imgTool) {
         if (!icon) continue;

@@ -143,7 +143,8 @@ public:
     void menuShowAll_Click();
     void menuShowB_Click();
     void menuShowA_Click();
-    void txtMain_Change(); // every user edit reaches slot curTextIdx at once
+    void txtMain_Editing(); // before a user edit: the slot lets go of the text it shares with the box
+    void txtMain_Change();  // every user edit reaches slot curTextIdx at once
     // A double-click or Return on an entry: the entry, now on show, goes back to the clipboard.
     void lstTxt_DblClick();
     void lstImg_DblClick();

@@ -21,7 +21,7 @@ void frmMain::menuClearICP_Click() {
         history.setText(curTextIdx, txtMain->text());
     } else {
         // One edit in the box, which Ctrl+Z takes back; like every edit it reaches the slot.
-        const QList<qsizetype> found = funSignatureMatches(txtMain->shownText(), signature);
+        const QList<qsizetype> found = funSignatureMatches(txtMain->text(), signature);
         txtMain->removeEach(found, signature.size());
         if (found.isEmpty()) history.setText(curTextIdx, txtMain->text());
     }

@@ -69,6 +69,12 @@ void frmMain::menuShowSize_Click() {
     menuShowB_Click();
 }
 
+void frmMain::txtMain_Editing() {
+    // The box changes its text in place, which a second holder would turn into a copy of the whole
+    // text at every key; txtMain_Change gives the slot the changed text right after.
+    history.setText(curTextIdx, QString());
+}
+
 void frmMain::txtMain_Change() {
     history.setText(curTextIdx, txtMain->text());
 }

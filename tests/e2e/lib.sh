@@ -109,11 +109,17 @@ owner_offer() {
 owner_served() { wait_for 10 grep -q "^served $1" "$OWNER_LOG"; }
 owner_listed() { wait_for 10 bash -c "sed -n '/^ready/,\$p' '$OWNER_LOG' | grep -q '^listed'"; }
 
-# page_of TEXT...: the text archive page holding these texts, as UTF-8 (pages are GB18030).
+# page_of TEXT...: the text archive page holding these texts, as UTF-8 (pages are GB18030), with
+# '&', '<' and '>' escaped as the page escapes them (the quoted replacements keep '&' literal).
 page_of() {
   printf '%s\r\n' '<html><head><meta http-equiv="Content-Language" content="zh-cn"><meta http-equiv="Content-Type" content="text/html; charset=gb2312"><title>Zepa粘贴板数据文件</title></head><body><p><font size="3" face="宋体">'
   local t
-  for t in "$@"; do printf '%s<br><br>\r\n' "${t//$'\n'/$'\r\n'}"; done
+  for t in "$@"; do
+    t=${t//&/'&amp;'}
+    t=${t//</'&lt;'}
+    t=${t//>/'&gt;'}
+    printf '%s<br><br>\r\n' "${t//$'\n'/$'\r\n'}"
+  done
   printf '%s\r\n' '</font></p></body></html>'
 }
 text_pages() { ls "$APP"/data/text/*.htm 2>/dev/null; }

@@ -55,13 +55,19 @@ TEST_F(ArchivePageTest, SlotsAreWrittenInOrderOnePerLine) {
     EXPECT_EQ(savedPage(1, 1), kHeaderBytes + entry("two") + kFooterBytes);
 }
 
-TEST_F(ArchivePageTest, TextsAreWrittenUnchangedButForLineEndsAndEncoding) {
+TEST_F(ArchivePageTest, TextsAreWrittenUnchangedButForMarkupLineEndsAndEncoding) {
     const struct {
         const char* name;
         QString text;
         QByteArray bytes;
     } cases[] = {
-        {"markup stays as it is", t("<b>a&amp;b</b> <br>"), "<b>a&amp;b</b> <br>"},
+        {"markup is escaped", t("<b>a&amp;b</b> <br>"), "&lt;b&gt;a&amp;amp;b&lt;/b&gt; &lt;br&gt;"},
+        {"a script is shown, not run", t("<script>alert(1)</script>"),
+         "&lt;script&gt;alert(1)&lt;/script&gt;"},
+        {"an include is shown, not taken for a tag", t("#include <iostream>\n"),
+         "#include &lt;iostream&gt;\r\n"},
+        {"quotes and other signs stay", t("\"'=;#%"), "\"'=;#%"},
+        {"escaped signs between line ends", t(">\r\n<\r&"), "&gt;\r\n&lt;\r&amp;"},
         {"LF becomes CR LF", t("a\nb\n"), "a\r\nb\r\n"},
         {"CR LF stays one CR LF", t("a\r\nb"), "a\r\nb"},
         {"mixed line ends", t("\n\r\n\n"), "\r\n\r\n\r\n"},
@@ -83,14 +89,14 @@ TEST_F(ArchivePageTest, TextsAreWrittenUnchangedButForLineEndsAndEncoding) {
 
 TEST_F(ArchivePageTest, MultiLineTextRunsOverSeveralLinesAllEndingInCrLf) {
     history().setText(0, t("first\nsecond\r\nthird"));
-    history().setText(1, t("<p>x</p>"));
+    history().setText(1, t("x&y"));
     const QByteArray page = savedPage(0, 1);
     const QList<QByteArray> lines = page.split('\n');
     ASSERT_EQ(lines.size(), 7); // header, 3 + 1 entry lines, footer, empty rest
     EXPECT_EQ(lines[1], "first\r");
     EXPECT_EQ(lines[2], "second\r");
     EXPECT_EQ(lines[3], "third<br><br>\r");
-    EXPECT_EQ(lines[4], "<p>x</p><br><br>\r");
+    EXPECT_EQ(lines[4], "x&amp;y<br><br>\r");
     for (qsizetype i = 0; i < page.size(); ++i) {
         if (page[i] != '\n') continue;
         ASSERT_GT(i, 0);
@@ -122,7 +128,9 @@ TEST(ArchivePagePieces, ATextEncodedInPiecesGivesTheSameBytesAsInOneGo) {
     text[2 * kPiece - 1] = QChar(0xD83D); // 😀 split by the boundary
     text[2 * kPiece] = QChar(0xDE00);
     text[2 * kPiece + 1] = QLatin1Char('\n');
-    text[3 * kPiece] = QLatin1Char('\n'); // a bare LF right at the start of a piece
+    text[3 * kPiece] = QLatin1Char('\n');    // a bare LF right at the start of a piece
+    text[3 * kPiece + 1] = QLatin1Char('<'); // escaped in a later piece too
+    text[kPiece - 2] = QLatin1Char('&');
     TextSlots texts;
     texts[0] = text;
     QByteArray streamed;
@@ -134,10 +142,12 @@ TEST(ArchivePagePieces, ATextEncodedInPiecesGivesTheSameBytesAsInOneGo) {
     }));
     EXPECT_GT(pieces, 4);
     const QByteArray whole = ArchivePage::toGb18030(QString::fromUtf8(ArchivePage::kHeader)) + "\r\n" +
-                             ArchivePage::toGb18030(ArchivePage::toCrLf(text)) + "<br><br>\r\n" +
-                             ArchivePage::kFooter + "\r\n";
+                             ArchivePage::toGb18030(ArchivePage::toCrLf(ArchivePage::escaped(text))) +
+                             "<br><br>\r\n" + ArchivePage::kFooter + "\r\n";
     EXPECT_TRUE(streamed == whole);
     EXPECT_FALSE(streamed.contains('?')) << "the split surrogate pair stayed one character";
+    EXPECT_TRUE(streamed.contains("a&amp;\r\n")) << "escaped before a CR LF across pieces";
+    EXPECT_TRUE(streamed.contains("\r\n&lt;a")) << "escaped right after a piece boundary";
     // A sink that refuses stops the page.
     int calls = 0;
     EXPECT_FALSE(ArchivePage::write(texts, {0}, [&](const QByteArray&) { return ++calls < 2; }));

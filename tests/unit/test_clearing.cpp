@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CaptureFixture.h"
+#include "WidgetInput.h"
 
 #include <QAction>
+#include <functional>
+
+using namespace Module1;
 
 namespace {
 
@@ -85,16 +89,46 @@ TEST_F(ClearingTest, DeleteEverythingShowsItsStatusWhileRunning) {
     EXPECT_EQ(form->lTip->text(), QStringLiteral("就绪"));
 }
 
-TEST_F(ClearingTest, AfterAWrapOnlySlotsBelowTheCountAreEmptied) {
-    for (int i = 3; i < 102; ++i)
-        copyText(QStringLiteral("t%1").arg(i));
-    ASSERT_EQ(history().txt().count, 2); // wrapped: 102 texts in 100 entries
-    form->menuDelAllTxt_Click();
-    EXPECT_TRUE(history().text(0).isEmpty());
-    EXPECT_TRUE(history().text(1).isEmpty());
-    EXPECT_EQ(history().text(2), QStringLiteral("three"));
-    EXPECT_EQ(history().text(99), QStringLiteral("t99"));
-    EXPECT_EQ(form->lstTxt->count(), 0);
+TEST_F(ClearingTest, AfterAWrapDeletingEmptiesEverySlotAndNoLaterSaveBringsADeletedTextBack) {
+    const struct {
+        const char* name;
+        std::function<void(frmMain&)> remove;
+    } cases[] = {
+        {"删除所有文本", [](frmMain& f) { f.menuDelAllTxt_Click(); }},
+        {"Ctrl+D", [](frmMain& f) { f.menuClearData->trigger(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fill();
+        for (int i = 3; i < 102; ++i)
+            copyText(QStringLiteral("t%1").arg(i));
+        ASSERT_EQ(history().txt().count, 2); // wrapped: 102 texts in 100 entries
+        ASSERT_TRUE(history().txt().wrapped);
+        history().setText(100, QStringLiteral("t100 edited"));     // the slot past the entries
+        WidgetInput::type(form->txtMain, QStringLiteral("typed")); // the box's undo holds this edit
+
+        c.remove(*form);
+        for (int slot = 0; slot < kSlotCount; ++slot)
+            ASSERT_TRUE(history().text(slot).isNull()) << "slot " << slot;
+        EXPECT_FALSE(history().txt().wrapped);
+        EXPECT_EQ(form->lstTxt->count(), 0);
+        // Taking back the box's last edit brings nothing back either.
+        WidgetInput::key(form->txtMain, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(form->txtMain->text().isEmpty());
+        for (int slot = 0; slot < kSlotCount; ++slot)
+            ASSERT_TRUE(history().text(slot).isEmpty()) << "slot " << slot;
+
+        // A later save holds only what was taken since; the deleted texts are on no page.
+        copyText(QStringLiteral("after"));
+        for (const QString& page : filesIn(txtPath, QStringLiteral("*.htm")))
+            QFile::remove(txtPath + QLatin1Char('/') + page);
+        form->menuSaveAllTxt_Click();
+        const QStringList pages = filesIn(txtPath, QStringLiteral("*.htm"));
+        ASSERT_EQ(pages.size(), 1);
+        const QByteArray page = readAll(txtPath + QLatin1Char('/') + pages[0]);
+        EXPECT_TRUE(page.contains("\r\nafter<br><br>\r\n"));
+        EXPECT_EQ(page.count("<br><br>"), 1);
+    }
 }
 
 TEST_F(ClearingTest, TheNextCapturesStartAgainAtZeroAndTheLastTextIsTakenAgain) {

@@ -36,6 +36,14 @@ QString groupedLines(int count, const QString& lineEnd, bool endsWithBreak) {
     return text;
 }
 
+// Where a position of a box that shows text (a CR LF pair as one line break) lies in text.
+qsizetype storedPosition(const QString& text, qsizetype display) {
+    qsizetype at = 0;
+    for (; display > 0 && at < text.size(); --display)
+        at += text.mid(at, 2) == QLatin1String("\r\n") ? 2 : 1;
+    return at;
+}
+
 void waitLoaded(TextBox& box) {
     for (int i = 0; i < 100000 && box.loading(); ++i)
         QApplication::processEvents();
@@ -55,7 +63,7 @@ TEST(TextBoxLargeTexts, ALargeTextShowsItsStartAndPutsTheRestInOnlyWhenTheUserTu
         const char* name;
         std::function<void(TextBox*)> turn;
     } cases[] = {
-        {"a key", [](TextBox* b) { WidgetInput::type(b, QStringLiteral("x")); }},
+        {"an arrow key", [](TextBox* b) { WidgetInput::key(b, Qt::Key_Down); }},
         {"a click", [](TextBox* b) { WidgetInput::click(b->viewport(), Qt::LeftButton); }},
         {"the wheel",
          [](TextBox* b) {
@@ -85,19 +93,19 @@ TEST(TextBoxLargeTexts, ALargeTextShowsItsStartAndPutsTheRestInOnlyWhenTheUserTu
         EXPECT_LE(box.document()->characterCount(), 2 * TextBox::kPiece + 1);
         EXPECT_EQ(box.text(), text);
 
-        c.turn(&box); // a key typed now is ignored: the box is read-only until all is in
+        c.turn(&box);
         waitLoaded(box);
         EXPECT_FALSE(box.loading());
         EXPECT_FALSE(box.isReadOnly());
         EXPECT_EQ(box.toPlainText(), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         EXPECT_EQ(box.text(), text);
         EXPECT_EQ(edits, 0);
-        EXPECT_FALSE(box.document()->isUndoAvailable());
+        EXPECT_FALSE(box.canUndo());
         // After the load the box is an ordinary editable box again.
         box.moveCursor(QTextCursor::End);
         WidgetInput::type(&box, QStringLiteral("z"));
         EXPECT_EQ(edits, 1);
-        EXPECT_TRUE(box.text().endsWith(QStringLiteral("line\nz")));
+        EXPECT_EQ(box.text(), text + QStringLiteral("z"));
     }
 }
 
@@ -179,7 +187,9 @@ TEST(TextBoxLargeTexts, ReadBackAndPositionsAsInAPlainTextBox) {
         EXPECT_EQ(box.document()->characterCount(), plain.document()->characterCount());
         EXPECT_EQ(box.text(), c.text); // unedited: exactly what was put in
 
-        // An edit at the same position lands in the same place in both.
+        // An edit at the same position lands in the same place in both, and in the stored text
+        // at the stored place of that position, every other character as it was.
+        QString want = c.text;
         for (int pos :
              {0, 1000, static_cast<int>(c.text.size() / 2), plain.document()->characterCount() - 1}) {
             for (QPlainTextEdit* edit : {static_cast<QPlainTextEdit*>(&box), &plain}) {
@@ -187,8 +197,10 @@ TEST(TextBoxLargeTexts, ReadBackAndPositionsAsInAPlainTextBox) {
                 cursor.setPosition(pos);
                 cursor.insertText(QStringLiteral("X\nY"));
             }
+            want.insert(storedPosition(want, pos), QStringLiteral("X\nY"));
         }
-        EXPECT_EQ(box.text(), plain.toPlainText()); // edited: read back from the box
+        EXPECT_EQ(box.toPlainText(), plain.toPlainText());
+        EXPECT_EQ(box.text(), want);
     }
 }
 
@@ -227,7 +239,7 @@ TEST_F(TextBoxInTheWindow, UserEditsReachTheSlotWithoutOtherChanges) {
              b->moveCursor(QTextCursor::End);
              WidgetInput::type(b, QStringLiteral("q"));
          },
-         QString(largeText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + QStringLiteral("q")},
+         largeText() + QStringLiteral("q")},
     };
     int position = 0;
     for (const auto& c : cases) {
