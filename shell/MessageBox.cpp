@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPointer>
+#include <QPushButton>
 
 namespace Shell {
 
@@ -10,7 +12,42 @@ MessageHook& hook() {
     static MessageHook h;
     return h;
 }
+AskHook& askHook() {
+    static AskHook h;
+    return h;
+}
+QPointer<QMessageBox>& asking() {
+    static QPointer<QMessageBox> box;
+    return box;
+}
 } // namespace
+
+void setAskHook(AskHook h) {
+    askHook() = std::move(h);
+}
+
+int askMessage(QMessageBox::Icon icon, const QString& text, const QStringList& buttons, QWidget* parent) {
+    const ShownMessage shown{icon, kAppTitle, text};
+    if (askHook()) return askHook()(shown, buttons);
+    if (!parent) parent = QApplication::activeWindow();
+    QMessageBox box(icon, shown.title, shown.text, QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("zepaMessageBox"));
+    QList<QPushButton*> added;
+    for (const QString& label : buttons)
+        added << box.addButton(label, QMessageBox::AcceptRole);
+    if (added.isEmpty()) return -1;
+    box.setDefaultButton(added.first());
+    box.setEscapeButton(added.last());
+    asking() = &box;
+    box.exec();
+    asking() = nullptr;
+    const qsizetype chosen = added.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
+    return chosen < 0 ? static_cast<int>(added.size() - 1) : static_cast<int>(chosen);
+}
+
+void closeQuestion() {
+    if (asking()) asking()->reject();
+}
 
 void setMessageHook(MessageHook h) {
     hook() = std::move(h);
