@@ -374,8 +374,11 @@ ArchiveOutbox::Kept ArchiveOutbox::keep() {
         if (!p.file) ++kept.lostPictures;
     }
     if (own_ && !own_->removed()) kept.heldFile = own_->path();
+    // Adopted entries may still wait in the file of an earlier run.
     for (const TextBatch& b : texts_)
         if (kept.heldFile.isEmpty() && b.file && !b.file->removed()) kept.heldFile = b.file->path();
+    for (const HeldPicture& p : pictures_)
+        if (kept.heldFile.isEmpty() && p.file && !p.file->removed()) kept.heldFile = p.file->path();
     if (kept.lostTexts == 0 && kept.lostPictures == 0) kept.lostReason.clear();
     return kept;
 }

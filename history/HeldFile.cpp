@@ -117,7 +117,8 @@ HeldFile::~HeldFile() {
 
 QStringList HeldFile::folders(const QString& appFolder) {
     QStringList out;
-    if (!appFolder.isEmpty() && ::access(QFile::encodeName(appFolder).constData(), W_OK) == 0) out << appFolder;
+    if (!appFolder.isEmpty() && ::access(QFile::encodeName(appFolder).constData(), W_OK) == 0)
+        out << appFolder;
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
     if (!QDir::isAbsolutePath(state)) state = QDir::homePath() + QStringLiteral("/.local/state");
     out << QDir::cleanPath(state) + QStringLiteral("/zepaclip");
@@ -128,7 +129,8 @@ QStringList HeldFile::find(const QStringList& folders) {
     QStringList out;
     for (const QString& folder : folders) {
         const QDir dir(folder);
-        for (const QString& name : dir.entryList({kPrefix + QLatin1Char('*') + kSuffix}, QDir::Files, QDir::Name))
+        for (const QString& name :
+             dir.entryList({kPrefix + QLatin1Char('*') + kSuffix}, QDir::Files, QDir::Name))
             out << dir.filePath(name);
     }
     return out;
@@ -141,11 +143,13 @@ std::unique_ptr<HeldFile> HeldFile::create(const QString& folder, QString* error
     }
     ::chmod(QFile::encodeName(folder).constData(), 0700);
     const QString name = folder + QLatin1Char('/') + kPrefix +
-                         QStringLiteral("%1-%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(::getpid()) + kSuffix;
+                         QStringLiteral("%1-%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(::getpid()) +
+                         kSuffix;
     const QByteArray encoded = QFile::encodeName(name);
     const int fd = ::open(encoded.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        *error = QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(name), systemReason(errno));
+        *error =
+            QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(name), systemReason(errno));
         return nullptr;
     }
     ::flock(fd, LOCK_EX | LOCK_NB); // new and ours alone: nobody else can hold it yet
@@ -154,7 +158,8 @@ std::unique_ptr<HeldFile> HeldFile::create(const QString& folder, QString* error
     int err = 0;
     if (!writeAll(fd, header, &err) || ::fdatasync(fd) != 0) {
         if (err == 0) err = errno;
-        *error = QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(name), systemReason(err));
+        *error =
+            QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(name), systemReason(err));
         ::unlink(encoded.constData());
         ::close(fd);
         return nullptr;
@@ -237,7 +242,8 @@ bool HeldFile::append(Type type, quint64 id, const QList<QByteArrayView>& parts,
         // Nothing of a record that did not go in whole stays.
         if (fd_ >= 0 && ::ftruncate(fd_, end_) == 0) ::lseek(fd_, end_, SEEK_SET);
         if (error)
-            *error = QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path_), systemReason(err));
+            *error = QStringLiteral("无法写入文件“%1”：%2")
+                         .arg(QDir::toNativeSeparators(path_), systemReason(err));
         return false;
     };
     if (fd_ < 0) return fail(EBADF);
@@ -275,12 +281,14 @@ bool HeldFile::appendTexts(quint64 id, const TextSlots& texts, const QList<int>&
     lengths.reserve(order.size());
     QList<QByteArrayView> parts{raw(count)};
     for (int slot : order) {
-        const QString& text = slot >= 0 && slot < Module1::kSlotCount ? texts[static_cast<size_t>(slot)] : QString();
+        const QString& text =
+            slot >= 0 && slot < Module1::kSlotCount ? texts[static_cast<size_t>(slot)] : QString();
         lengths << static_cast<quint64>(text.size());
     }
     for (qsizetype i = 0; i < order.size(); ++i) {
         const int slot = order[i];
-        const QString& text = slot >= 0 && slot < Module1::kSlotCount ? texts[static_cast<size_t>(slot)] : QString();
+        const QString& text =
+            slot >= 0 && slot < Module1::kSlotCount ? texts[static_cast<size_t>(slot)] : QString();
         parts << raw(lengths[i])
               << QByteArrayView(reinterpret_cast<const char*>(text.constData()), text.size() * 2);
     }

@@ -24,9 +24,10 @@ void archiveEarlier(ClipHistory& history, QWidget* parent) {
     const QPair<int, int> written = history.outbox().adoptedWritten();
     // What could not be written yet stays held; the failure box of the archive says so.
     if (written.first + written.second == 0) return;
-    Shell::showMessage(QMessageBox::Information,
-                       QStringLiteral("上次退出时未能保存的%1已经保存。").arg(counted(written.first, written.second)),
-                       parent);
+    Shell::showMessage(
+        QMessageBox::Information,
+        QStringLiteral("上次退出时未能保存的%1已经保存。").arg(counted(written.first, written.second)),
+        parent);
 }
 
 QString exitText(const ArchiveOutbox::Kept& kept) {
