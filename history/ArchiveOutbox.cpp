@@ -167,6 +167,12 @@ void ArchiveOutbox::flush(const QString& txtFolder, const QString& imgFolder) {
             Outcome o{b.id, false, b.file, b.offset, b.record};
             TextSlots page;
             QList<int> order;
+            // Once a page failed, the folder is not taking pages: texts that wait in the held file
+            // are not read back (possibly megabytes at every capture) only to fail the same way.
+            if (!b.inMemory && !textErrors.isEmpty()) {
+                textOutcomes << o;
+                continue;
+            }
             if (b.inMemory) {
                 page = b.texts;
                 order = b.order;

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <array>
 #include <cerrno>
@@ -137,11 +138,13 @@ QStringList HeldFile::find(const QStringList& folders) {
 }
 
 std::unique_ptr<HeldFile> HeldFile::create(const QString& folder, QString* error) {
-    if (!QDir().mkpath(folder)) {
+    // A folder made for held files is the user's alone; an existing one keeps its mode.
+    const bool existed = QFileInfo(folder).isDir();
+    if (!existed && !QDir().mkpath(folder)) {
         *error = QStringLiteral("无法创建文件夹“%1”").arg(QDir::toNativeSeparators(folder));
         return nullptr;
     }
-    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    if (!existed) ::chmod(QFile::encodeName(folder).constData(), 0700);
     const QString name = folder + QLatin1Char('/') + kPrefix +
                          QStringLiteral("%1-%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(::getpid()) +
                          kSuffix;
@@ -219,9 +222,10 @@ bool HeldFile::readRecord(qint64 offset, Type* type, quint64* id, QByteArray* pa
     std::memcpy(id, head + 1, 8);
     std::memcpy(&size, head + 9, 8);
     struct stat st {};
-    if (t < 1 || t > 3 || ::fstat(fd_, &st) != 0 ||
-        size > quint64(st.st_size - offset - kRecordHead - kRecordTail) || size > quint64(1) << 40)
-        return false;
+    if (t < 1 || t > 3 || ::fstat(fd_, &st) != 0) return false;
+    // A length that runs past the end of the file is a record cut short (or no record at all).
+    const qint64 room = qint64(st.st_size) - offset - kRecordHead - kRecordTail;
+    if (room < 0 || size > quint64(room)) return false;
     payload->resize(static_cast<qsizetype>(size));
     quint32 stored = 0;
     if (!readAll(fd_, offset + kRecordHead, payload->data(), payload->size()) ||
