@@ -1,5 +1,7 @@
 #include "history/HeldFile.h"
 
+#include "settings/AppFolders.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -139,12 +141,10 @@ QStringList HeldFile::find(const QStringList& folders) {
 
 std::unique_ptr<HeldFile> HeldFile::create(const QString& folder, QString* error) {
     // A folder made for held files is the user's alone; an existing one keeps its mode.
-    const bool existed = QFileInfo(folder).isDir();
-    if (!existed && !QDir().mkpath(folder)) {
+    if (!AppFolders::makePrivateFolder(folder)) {
         *error = QStringLiteral("无法创建文件夹“%1”").arg(QDir::toNativeSeparators(folder));
         return nullptr;
     }
-    if (!existed) ::chmod(QFile::encodeName(folder).constData(), 0700);
     const QString name = folder + QLatin1Char('/') + kPrefix +
                          QStringLiteral("%1-%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(::getpid()) +
                          kSuffix;
