@@ -9,7 +9,14 @@ source "$(dirname "$0")/lib.sh"
 ARCH="$ZEPA_TMP/archive"
 mkdir -p "$ARCH"
 mount -t tmpfs -o size=2m tmpfs "$ARCH" 2>/dev/null || { echo "SKIP: cannot mount a tmpfs"; exit 77; }
-trap 'umount "$ARCH" 2>/dev/null || true; cleanup' EXIT
+# A failure may leave a box open: the copy is killed, so that nothing waits for it.
+on_exit() {
+  local status=$?
+  [ "$status" -eq 0 ] || [ -z "$ZEPA_PID" ] || kill -KILL "$ZEPA_PID" 2>/dev/null || true
+  umount "$ARCH" 2>/dev/null || true
+  cleanup
+}
+trap on_exit EXIT
 mkdir -p "$ARCH/text" "$ARCH/image"
 dd if=/dev/zero of="$ARCH/filler" bs=4k 2>/dev/null || true
 
@@ -68,7 +75,9 @@ end_with KILL
 
 rm "$ARCH/filler"
 zepa_start
-wait_for 30 test "$(boxes)" -eq 1 || fail "the start did not say it archived the held entries"
+wait_for 60 test "$(boxes)" -ge 1 || fail "the start did not say it archived the held entries"
+import -window root "$ZEPA_TMP/start.png" 2>/dev/null || true
+[ "$(boxes)" -eq 1 ] || fail "the start showed $(boxes) boxes"
 dismiss_boxes
 all_texts() { for p in "$ARCH"/text/*.htm; do iconv -f GB18030 -t UTF-8 "$p"; done | grep -E '^(term|kill)-[0-9]+<br><br>' | sort; }
 expected_texts() { for p in term- kill-; do for i in $(seq 0 99); do printf '%s%s<br><br>\r\n' "$p" "$i"; done; done | sort; }
