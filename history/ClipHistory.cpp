@@ -27,6 +27,7 @@ ClipHistory::ClipHistory(ClipboardPort& clipboard, ArchiveWriter& archive, QObje
     connect(&outbox_, &ArchiveOutbox::failed, this, [this](ArchiveOutbox::Kind kind, const QString& message) {
         emit archiveFailed(kind == ArchiveOutbox::Kind::Texts ? Kind::Texts : Kind::Pictures, {message});
     });
+    connect(&outbox_, &ArchiveOutbox::heldChanged, this, &ClipHistory::heldChanged);
 }
 
 void ClipHistory::setMonitoring(bool on) {
@@ -292,6 +293,13 @@ void ClipHistory::deleteCachedPictures(const FileSys* fileSys) {
 
 void ClipHistory::finishArchives() {
     outbox_.finish(txtPath, imgPath);
+}
+
+QPair<int, int> ClipHistory::archiveEarlierHeld() {
+    const QPair<int, int> adopted = outbox_.adopt(HeldFile::folders(appFolder), imageCacheFolder());
+    flushOutbox();
+    outbox_.waitForDone();
+    return adopted;
 }
 
 namespace Module1 {

@@ -92,6 +92,9 @@ public:
     ArchiveOutbox& outbox() { return outbox_; }
     // Exit: what is due for the archive gets one more try and the writes end.
     void finishArchives();
+    // Start: what earlier runs held is taken over and written first (this waits for it). Returns
+    // how many texts and pictures were taken over.
+    QPair<int, int> archiveEarlierHeld();
 
     // Pictures are cached as BMP, which drops alpha: transparent parts land on the box's white.
     static QImage flatten(const QImage& picture);
@@ -107,6 +110,8 @@ signals:
     void archiveFailed(ClipHistory::Kind kind, const QStringList& errors);
     // A picture could not be written to the cache (first time in a streak); it is kept in memory.
     void cacheFailed(const QString& error);
+    // How many entries wait for the archive changed.
+    void heldChanged(int texts, int pictures);
 
 private:
     // A picture entry: `image` holds it while its cache file could not be written. `id` tells a

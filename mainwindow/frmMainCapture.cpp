@@ -2,6 +2,7 @@
 // Capture as the window sees it: the window procedure, the monitoring switch, and the rendering
 // of what the history announces into the lists, the boxes and the status line.
 #include "history/ClipHistory.h"
+#include "mainwindow/HeldEntries.h"
 #include "mainwindow/HistoryList.h"
 #include "mainwindow/PictureBox.h"
 #include "mainwindow/TextBox.h"
@@ -61,6 +62,8 @@ void frmMain::connectHistory() {
     connect(&history, &ClipHistory::archiveFailed, this,
             [this](ClipHistory::Kind, const QStringList& errors) { onArchiveFailed(errors); });
     connect(&history, &ClipHistory::cacheFailed, this, &frmMain::onCacheFailed);
+    connect(&history, &ClipHistory::heldChanged, this,
+            [this](int texts, int pictures) { tray.setTip(HeldEntries::trayTip(texts, pictures)); });
     showTimer_.setSingleShot(true);
     connect(&showTimer_, &QTimer::timeout, this, &frmMain::showCaptured);
     connect(&tray, &TrayIcon::leftClicked, this,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/ArchiveWriter.h"
 #include "history/ClipHistory.h"
+#include "mainwindow/HeldEntries.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/frmMain.h"
 #include "settings/AppFolders.h"
@@ -10,6 +11,7 @@
 #include "shell/ClipboardPort.h"
 #include "shell/ClipboardReader.h"
 #include "shell/FileWriter.h"
+#include "shell/MessageBox.h"
 #include "shell/SingleInstance.h"
 #include "shell/Skin.h"
 #include "shell/StartOptions.h"
@@ -74,17 +76,24 @@ int main(int argc, char* argv[]) {
     });
     // A logout or kill ends the program through the same shutdown as 退出.
     TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::received, &form, [&form] { form.menuExit_Click(); });
+    bool signalled = false; // at a logout nobody is left to answer a box
+    QObject::connect(&termination, &TerminationSignals::received, &form, [&form, &signalled] {
+        signalled = true;
+        Shell::closeQuestion();
+        form.menuExit_Click();
+    });
     form.Form_Load();
     // What a killed copy was writing when it died; only unlocked temporaries, so writes of
     // another copy sharing an archive folder stay.
     TemporaryFiles::removeLeftovers({Module1::resolveFolder(Module1::txtPath),
                                      Module1::resolveFolder(Module1::imgPath), Module1::imageCacheFolder()});
     form.show();
+    // What earlier runs could not archive goes first, before anything new is captured.
+    HeldEntries::archiveEarlier(history, &form);
     if (!clipboard.watching) Shell::explainNoCapture(&form);
     const int status = app.exec();
     // Entries already handed to the archive get their last try; the window is gone meanwhile.
     form.hide();
-    history.finishArchives();
+    HeldEntries::finish(history, !signalled);
     return status;
 }

@@ -26,6 +26,16 @@ void showMessage(QMessageBox::Icon icon, const QString& text, QWidget* parent = 
 // With a hook set, the box is not shown; the hook sees what would have been.
 void setMessageHook(MessageHook hook);
 
+// A box with these buttons, in this order (the first is the default, the last answers Escape
+// and the window's close button). Returns the index of the button chosen.
+int askMessage(QMessageBox::Icon icon, const QString& text, const QStringList& buttons,
+               QWidget* parent = nullptr);
+// Tests answer instead of a person: the hook gets the box and its buttons and returns the index.
+using AskHook = std::function<int(const ShownMessage&, const QStringList& buttons)>;
+void setAskHook(AskHook hook);
+// The box being asked, if any, closes as if by Escape (the program is told to end meanwhile).
+void closeQuestion();
+
 } // namespace Shell
 
 namespace Module1 {

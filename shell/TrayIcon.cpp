@@ -39,6 +39,11 @@ void TrayIcon::show(const QIcon& icon, const QString& tip) {
     icon_->show();
 }
 
+void TrayIcon::setTip(const QString& tip) {
+    tip_ = tip;
+    if (icon_) icon_->setToolTip(tip_);
+}
+
 void TrayIcon::remove() {
     if (!icon_) return;
     icon_->hide();

@@ -18,6 +18,8 @@ public:
 
     void show(const QIcon& icon, const QString& tip);
     void remove();
+    // A new tooltip; kept for the next show while no icon is shown.
+    void setTip(const QString& tip);
     bool shown() const { return icon_ != nullptr; }
     // The icon as it was when it was added, and its tooltip.
     const QIcon& icon() const { return image_; }
