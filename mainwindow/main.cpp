@@ -1,6 +1,7 @@
 #include "history/ArchiveWriter.h"
 #include "history/ClipHistory.h"
 #include "mainwindow/Icons.h"
+#include "mainwindow/Lifecycle.h"
 #include "mainwindow/frmMain.h"
 #include "settings/AppFolders.h"
 #include "settings/RunningSettings.h"
@@ -69,9 +70,10 @@ int main(int argc, char* argv[]) {
         form.raise();
         form.activateWindow();
     });
-    // A logout or kill ends the program through the same shutdown as 退出.
+    // A logout or kill ends the program through the same shutdown as 退出, also while a start-up
+    // box still waits.
     TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::received, &form, [&form] { form.menuExit_Click(); });
+    QObject::connect(&termination, &TerminationSignals::received, &form, [&form] { form.endBySignal(); });
     form.Form_Load();
     // What a killed copy was writing when it died; only unlocked temporaries, so writes of
     // another copy sharing an archive folder stay.
@@ -79,7 +81,8 @@ int main(int argc, char* argv[]) {
                                      Module1::resolveFolder(Module1::imgPath), Module1::imageCacheFolder()});
     form.show();
     if (!clipboard.watching) Shell::explainNoCapture(&form);
-    const int status = app.exec();
+    // A signal during a start-up box has already run the shutdown; the main loop must not start.
+    const int status = Lifecycle::endRequested() ? 0 : app.exec();
     // Entries already handed to the archive get their last try; the window is gone meanwhile.
     form.hide();
     history.finishArchives();
