@@ -1,0 +1,3 @@
+#!/usr/bin/env bash
+# On headless GNOME Shell with XWayland: the checks of desktop_checks.sh.
+source "$(dirname "$0")/desktop_checks.sh" gnome xwayland

@@ -1,0 +1,3 @@
+#!/usr/bin/env bash
+# On headless KWin (KDE Plasma's compositor) without XWayland: the checks of desktop_checks.sh.
+source "$(dirname "$0")/desktop_checks.sh" kwin wayland
