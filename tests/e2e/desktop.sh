@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced after lib.sh by the tests on the desktops people run: a headless KWin (KDE Plasma's
 # compositor) or GNOME Shell, run by the unprivileged test user in a session of its own, with the
 # program started inside it as the desktop starts programs. Needs root to switch users and the
@@ -221,12 +222,12 @@ gnome_ready() {
 }
 # The display XWayland listens on: the one of the sockets the shell holds open.
 gnome_x_display() {
-  local n
-  for n in $(ls /tmp/.X11-unix/ | sed -n 's/^X//p'); do
-    [ -e "/tmp/.X$n-lock" ] && [ "$(cat "/tmp/.X$n-lock" 2>/dev/null | tr -d ' ')" = "$DESK_SHELL" ] && {
-      echo ":$n"
-      return
-    }
+  local lock
+  for lock in /tmp/.X*-lock; do
+    [ "$(tr -d ' ' <"$lock" 2>/dev/null)" = "$DESK_SHELL" ] || continue
+    lock=${lock#/tmp/.X}
+    echo ":${lock%-lock}"
+    return
   done
 }
 # The X window holding the focus on XWayland, 0x0 while a Wayland window has it.
