@@ -230,11 +230,14 @@ gnome_x_display() {
     return
   done
 }
-# The X window holding the focus on XWayland, 0x0 while a Wayland window has it.
-gnome_x_active() { as_user xprop -root _NET_ACTIVE_WINDOW | awk '{ print $NF }'; }
-gnome_active() { echo "x-window $(gnome_x_active)"; }
-# weston-flower is mapped and no X window has the focus: a Wayland window has it. The shell's
-# own window list is not open to other programs in a normal session.
+# The X window holding the input focus on XWayland ("none" while no X window has it). The shell
+# tells no other program which Wayland window has the focus (its window list is closed in a
+# normal session), so this is what can be checked: weston-flower runs, and the program's X
+# window does not hold the focus.
+gnome_x_focus() { as_user xdotool getwindowfocus 2>/dev/null || echo none; }
+gnome_active() { echo "x-window $(gnome_x_focus)"; }
 gnome_flower_active() {
-  pgrep -u "$ZEPA_TEST_USER" -x weston-flower >/dev/null && [ "$(gnome_x_active)" = 0x0 ]
+  local program
+  program=$(as_user xdotool search --onlyvisible --name "^${ZEPA_TITLE}\$" | head -n 1)
+  pgrep -u "$ZEPA_TEST_USER" -x weston-flower >/dev/null && [ "$(gnome_x_focus)" != "$program" ]
 }

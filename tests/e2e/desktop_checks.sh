@@ -20,12 +20,23 @@ if [ "$xwayland" = xwayland ]; then
   x_window | grep -q . || fail "the window is not on XWayland"
 fi
 flower_focus
+if [ "$desktop" = gnome ]; then
+  # A program without data control takes GNOME's clipboard only with the keyboard focus, which
+  # wl-copy's own surface does not always get in a headless session: then nothing can be copied
+  # here and the test cannot tell anything about the program.
+  as_user_bg wl-copy --foreground -- "probe"
+  probe_read() { [ "$(as_user timeout 3 wl-paste --no-newline 2>/dev/null)" = probe ]; }
+  wait_for 5 probe_read || {
+    echo "SKIP: wl-copy cannot take the clipboard in this headless GNOME session" >&2
+    exit 77
+  }
+fi
 
 # On GNOME the shell's own clipboard keeper takes the one read a --paste-once copy allows, so
-# there each text is served until the next replaces it.
+# there each text is served until the next replaces it (which ends its wl-copy).
 copy_text() {
   if [ "$desktop" = gnome ]; then
-    as_user wl-copy -- "$1" || return 1
+    as_user_bg wl-copy --foreground -- "$1"
     sleep 0.15
   else
     wl_copy_read "$1"
