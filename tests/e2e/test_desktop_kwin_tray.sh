@@ -17,12 +17,13 @@ watcher() {
     --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher "$1"
 }
 as_user_bg kded5
-# The watcher is a module kded5 loads when asked (the panel asks at login).
-load_watcher() {
-  bus --dest org.kde.kded5 --object-path /kded --method org.kde.kded5.loadModule statusnotifierwatcher | grep -q true
+# The watcher is a module of kded5, loaded when asked (at login the panel asks).
+watcher_loaded() {
+  bus --dest org.kde.kded5 --object-path /kded --method org.kde.kded5.loadModule statusnotifierwatcher >/dev/null 2>&1
+  watcher IsStatusNotifierHostRegistered
 }
-wait_for 20 load_watcher || fail "kded5 did not load its StatusNotifierWatcher"
-wait_for 10 watcher IsStatusNotifierHostRegistered || fail "no StatusNotifierWatcher on the bus"
+wait_for 30 watcher_loaded || fail "kded5 started no StatusNotifierWatcher: $(bus \
+  --dest org.kde.kded5 --object-path /kded --method org.kde.kded5.loadedModules 2>&1)"
 install -o "$ZEPA_TEST_USER" -m 755 "$(dirname "$0")/sni_host.py" "$ZEPA_TMP/sni_host.py"
 as_user_bg python3 "$ZEPA_TMP/sni_host.py" >"$ZEPA_TMP/host.log" 2>&1
 wait_for 10 grep -q '^ready' "$ZEPA_TMP/host.log" || fail "no host registered: $(cat "$ZEPA_TMP/host.log")"
