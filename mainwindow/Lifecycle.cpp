@@ -14,6 +14,7 @@ std::function<void()>& ender() {
     static std::function<void()> e;
     return e;
 }
+bool requested = false;
 } // namespace
 
 bool Sequence::run(const QString& name, const Step& step) {
@@ -47,8 +48,14 @@ void endProcess() {
         ender()();
         return;
     }
-    // Leaves the event loop at once: no handler runs after this.
+    // Leaves every event loop at once, the main one and those of boxes open within it: no handler
+    // runs after this, and a box opened by the code that unwinds returns at once.
+    requested = true;
     QCoreApplication::exit(0);
+}
+
+bool endRequested() {
+    return requested;
 }
 
 } // namespace Lifecycle

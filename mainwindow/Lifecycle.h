@@ -34,5 +34,8 @@ void setFailures(Planter planter);
 // How shutdown ends the process; tests replace it.
 void setEndProcess(std::function<void()> end);
 void endProcess();
+// Whether the process was asked to end. Ending leaves every event loop running at the time,
+// but a loop started later (the main one, after a start-up box) would not know; it asks here.
+bool endRequested();
 
 } // namespace Lifecycle

@@ -125,6 +125,8 @@ public:
     void Form_Unload(int& cancel);
     void Form_Resize();
     void menuExit_Click();
+    // A logout, Ctrl+C or hang-up: the same shutdown as 退出, whatever box is open.
+    void endBySignal();
 
     // Capture.
     void menuDetectClpBd_Click();

@@ -76,6 +76,16 @@ void frmMain::menuExit_Click() {
     Form_Unload(cancel);
 }
 
+void frmMain::endBySignal() {
+    // Once shutdown has begun, a further signal only leaves a box that shutdown itself opened
+    // (a write error while clearing); the shutdown then goes on to its end.
+    if (unloaded_) {
+        Lifecycle::endProcess();
+        return;
+    }
+    menuExit_Click();
+}
+
 void frmMain::Form_Resize() {
     if (windowState() & Qt::WindowMinimized) {
         // Without a notification area a hidden window could never come back: it just minimises.

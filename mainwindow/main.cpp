@@ -3,6 +3,7 @@
 #include "history/ClipHistory.h"
 #include "mainwindow/HeldEntries.h"
 #include "mainwindow/Icons.h"
+#include "mainwindow/Lifecycle.h"
 #include "mainwindow/frmMain.h"
 #include "settings/AppFolders.h"
 #include "settings/RunningSettings.h"
@@ -74,13 +75,14 @@ int main(int argc, char* argv[]) {
         form.raise();
         form.activateWindow();
     });
-    // A logout or kill ends the program through the same shutdown as 退出.
+    // A logout or kill ends the program through the same shutdown as 退出, also while a start-up
+    // box still waits.
     TerminationSignals termination;
     bool signalled = false; // at a logout nobody is left to answer a box
     QObject::connect(&termination, &TerminationSignals::received, &form, [&form, &signalled] {
         signalled = true;
         Shell::closeQuestion();
-        form.menuExit_Click();
+        form.endBySignal();
     });
     form.Form_Load();
     // What a killed copy was writing when it died; only unlocked temporaries, so writes of
@@ -91,7 +93,8 @@ int main(int argc, char* argv[]) {
     // What earlier runs could not archive goes first, before anything new is captured.
     HeldEntries::archiveEarlier(history, &form);
     if (!clipboard.watching) Shell::explainNoCapture(&form);
-    const int status = app.exec();
+    // A signal during a start-up box has already run the shutdown; the main loop must not start.
+    const int status = Lifecycle::endRequested() ? 0 : app.exec();
     // Entries already handed to the archive get their last try; the window is gone meanwhile.
     form.hide();
     HeldEntries::finish(history, !signalled);

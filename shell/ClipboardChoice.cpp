@@ -4,7 +4,6 @@
 #include "shell/MessageBox.h"
 #include "shell/QtClipboard.h"
 #include "shell/SnapshotClipboard.h"
-#include "shell/WaylandClipboard.h"
 #include "shell/WaylandClipboardReader.h"
 #include "shell/X11ClipboardReader.h"
 
@@ -29,9 +28,10 @@ ClipboardChoice chooseClipboard() {
     ClipboardChoice choice;
     auto wayland = std::make_unique<WaylandClipboardReader>();
     if (wayland->start()) {
-        choice.port = std::make_unique<WaylandClipboard>(wayland.get());
+        // The same queue as on X11; the program's own copies go out as data-control sources.
         choice.readerName = wayland->name();
-        choice.reader = std::move(wayland);
+        ClipboardWriter* writer = wayland.get();
+        choice.port = std::make_unique<SnapshotClipboard>(std::move(wayland), writer);
         choice.watching = true;
     } else if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         // X11, or XWayland on a compositor without data control: our own reader on its own

@@ -5,7 +5,6 @@
 #include <memory>
 
 class ClipboardPort;
-class ClipboardReader;
 class QWidget;
 
 // Which way this desktop lets the program watch the clipboard, chosen once at start.
@@ -17,10 +16,9 @@ namespace Shell {
 void chooseWindowPlatform();
 
 struct ClipboardChoice {
-    std::unique_ptr<ClipboardReader> reader; // null when nothing watches the clipboard
-    std::unique_ptr<ClipboardPort> port;     // reads and writes; always there
-    bool watching = false;                   // whether changes are seen at all
-    QString readerName;                      // "Wayland data-control", "X11"; empty when none
+    std::unique_ptr<ClipboardPort> port; // reads and writes (and owns the reader); always there
+    bool watching = false;               // whether changes are seen at all
+    QString readerName;                  // "Wayland data-control", "X11"; empty when none
 };
 
 // A Wayland session with data control gets the Wayland reader; otherwise the X11 clipboard

@@ -17,6 +17,13 @@ public:
     // caller then picks another reader). What is on the clipboard at start gives no snapshot.
     virtual bool start() = 0;
     virtual void stop() = 0;
+    // The monitoring switch. Started again, a reader ignores what was copied meanwhile.
+    virtual void setWatching(bool on) {
+        if (on)
+            start();
+        else
+            stop();
+    }
     // Shown to the user: "X11", "Wayland data-control".
     virtual QString name() const = 0;
 

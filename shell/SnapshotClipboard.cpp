@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/SnapshotClipboard.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-
-SnapshotClipboard::SnapshotClipboard(std::unique_ptr<ClipboardReader> reader, QObject* parent)
+SnapshotClipboard::SnapshotClipboard(std::unique_ptr<ClipboardReader> reader, ClipboardWriter* writer,
+                                     QObject* parent)
     : ClipboardPort(parent), reader_(std::move(reader)) {
+    if (!writer) {
+        ownWriter_ = std::make_unique<QtClipboardWriter>();
+        writer = ownWriter_.get();
+    }
+    writer_ = writer;
     connect(reader_.get(), &ClipboardReader::snapshotReady, this, &SnapshotClipboard::take);
 }
 
@@ -48,21 +51,17 @@ QImage SnapshotClipboard::readImage() {
 }
 
 void SnapshotClipboard::putText(const QString& text) {
-    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+    writer_->putText(text);
 }
 
 void SnapshotClipboard::putImage(const QImage& image) {
-    QGuiApplication::clipboard()->setImage(image, QClipboard::Clipboard);
+    writer_->putImage(image);
 }
 
 void SnapshotClipboard::clear() {
-    QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+    writer_->clear();
 }
 
 void SnapshotClipboard::setWatching(bool on) {
-    // Started again, the reader ignores what was copied meanwhile, as the switch promises.
-    if (on)
-        reader_->start();
-    else
-        reader_->stop();
+    reader_->setWatching(on);
 }

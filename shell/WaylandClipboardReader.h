@@ -2,6 +2,7 @@
 #pragma once
 
 #include "shell/ClipboardReader.h"
+#include "shell/ClipboardWriter.h"
 
 #include <QImage>
 #include <QString>
@@ -17,7 +18,7 @@ class WaylandSession;
 // Watches the clipboard of a Wayland session through the data-control protocol, on a Wayland
 // connection and thread of its own: it sees every change whichever window has the focus. It also
 // puts content on that clipboard through a data source of ours, which its thread serves.
-class WaylandClipboardReader : public ClipboardReader {
+class WaylandClipboardReader : public ClipboardReader, public ClipboardWriter {
     Q_OBJECT
 public:
     explicit WaylandClipboardReader(QObject* parent = nullptr);
@@ -26,16 +27,16 @@ public:
     bool start() override;
     void stop() override;
     // Monitoring off: changes are let go without asking their owners anything.
-    void setWatching(bool on);
+    void setWatching(bool on) override;
     QString name() const override;
     // The protocol in use, "ext-data-control-v1" or "wlr-data-control-unstable-v1".
     QString protocol() const { return protocol_; }
 
     // Each takes effect on the reader's thread; the change comes back as a snapshot like any
     // other.
-    void putText(const QString& text);
-    void putImage(const QImage& image);
-    void clear();
+    void putText(const QString& text) override;
+    void putImage(const QImage& image) override;
+    void clear() override;
 
 private:
     void post(std::function<void(WaylandSession&)> command);

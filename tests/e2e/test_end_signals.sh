@@ -2,13 +2,16 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A logout (SIGTERM), Ctrl+C in a terminal (SIGINT) and a closed session (SIGHUP) end the
 # program as 退出 does: the picture cache is emptied, the icon leaves the tray and the exit
-# status is 0. A copy that was killed outright leaves its cache behind; the next start removes it.
+# status is 0, whatever box is open at the time (the options dialog, the input box, a message box).
+# A copy that was killed outright leaves its cache behind; the next start removes it.
 source "$(dirname "$0")/lib.sh"
 
 convert -size 9x9 xc:red "$ZEPA_TMP/red.png"
 cache00="$APP/data/image/temp/图像00.bmp"
 
 message_box_shown() { xdotool search --onlyvisible --name '^Zepa超级剪贴板$' | grep -q .; }
+options_shown() { xdotool search --onlyvisible --name '^选项$' | grep -q .; }
+input_box_shown() { xdotool search --onlyvisible --name '^清除签名$' | grep -q .; }
 
 capture_picture() {
   clip_file image/png "$ZEPA_TMP/red.png"
@@ -28,17 +31,28 @@ zepa_start
 [ -e "$APP/data/image/temp/keep.txt" ] || fail "a file that is no cache file was removed"
 rm "$APP/data/image/temp/keep.txt"
 
-for sig in TERM INT HUP; do
+# Each signal meets a different open box: the box's own loop must not be all the signal ends.
+for case in TERM:options INT:input HUP:about; do
+  sig=${case%%:*}
   [ -n "$ZEPA_PID" ] || zepa_start
   wait_for 10 zepa_tray_icon || fail "no icon docked before SIG$sig"
   capture_picture
-  if [ $sig = HUP ]; then
-    # The session may end while a message box waits for an answer.
+  case ${case#*:} in
+  options)
+    zepa_key ctrl+o
+    wait_for 10 options_shown || fail "the options dialog did not open"
+    ;;
+  input)
+    zepa_key ctrl+f
+    wait_for 10 input_box_shown || fail "the input box did not open"
+    ;;
+  about)
     zepa_key F2
     wait_for 10 message_box_shown || fail "the about box did not open"
-  fi
+    ;;
+  esac
   kill -"$sig" "$ZEPA_PID"
-  wait_for 10 zepa_ended || fail "SIG$sig did not end the program"
+  wait_for 5 zepa_ended || fail "SIG$sig with the ${case#*:} box open did not end the program"
   status=0
   wait "$ZEPA_PID" || status=$?
   ZEPA_PID=""

@@ -4,19 +4,22 @@
 // else zwlr_data_control_manager_v1, and speak the chosen one for reading a change and for putting
 // text back. No compositor packaged for this system offers the ext protocol, so this is where it
 // is exercised.
-#include "shell/WaylandClipboard.h"
+#include "shell/SnapshotClipboard.h"
 #include "shell/WaylandClipboardReader.h"
 
 #include "ModalDriver.h"
+#include "NoticeRecorder.h"
 
 #include "ext-data-control-v1-server-protocol.h"
 #include "wlr-data-control-unstable-v1-server-protocol.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <gtest/gtest.h>
@@ -293,7 +296,8 @@ TEST_F(WaylandDataControlTest, ChoosesExtWhenOfferedElseWlrAndSpeaksTheChosenPro
         compositor.setSelection(atStart, "there before the reader");
         qputenv("WAYLAND_DISPLAY", compositor.socket().toLocal8Bit());
 
-        WaylandClipboardReader reader;
+        auto owned = std::make_unique<WaylandClipboardReader>();
+        WaylandClipboardReader& reader = *owned;
         if (!c.chosen) {
             EXPECT_FALSE(reader.start());
             EXPECT_TRUE(compositor.log().filter(QStringLiteral("device")).isEmpty())
@@ -311,7 +315,7 @@ TEST_F(WaylandDataControlTest, ChoosesExtWhenOfferedElseWlrAndSpeaksTheChosenPro
         EXPECT_TRUE(compositor.logged(QStringLiteral("device ") + chosen));
 
         // A change is read through the chosen protocol's offer; the content found at start is not.
-        WaylandClipboard port(&reader);
+        SnapshotClipboard port(std::move(owned), &reader);
         int changed = 0;
         QObject::connect(&port, &ClipboardPort::changed, [&changed] { ++changed; });
         const QStringList formats{QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("text/plain"),
@@ -334,6 +338,36 @@ TEST_F(WaylandDataControlTest, ChoosesExtWhenOfferedElseWlrAndSpeaksTheChosenPro
         EXPECT_FALSE(compositor.logged(QStringLiteral("source ") + other));
         reader.stop();
     }
+}
+
+// Changes the reader reads while the window thread is busy wait in the same queue as on X11: each
+// becomes current in turn and gets a notice of its own, so none is merged into the next.
+TEST_F(WaylandDataControlTest, ChangesReadWhileTheWindowIsBlockedAreEachCaptured) {
+    FakeCompositor compositor(false, true, true);
+    qputenv("WAYLAND_DISPLAY", compositor.socket().toLocal8Bit());
+    auto owned = std::make_unique<WaylandClipboardReader>();
+    WaylandClipboardReader& reader = *owned;
+    ASSERT_TRUE(reader.start());
+    SnapshotClipboard port(std::move(owned), &reader);
+    NoticeRecorder window(port);
+
+    const QStringList formats{QString::fromLatin1(kUtf8Text)};
+    const auto reads = [&] { return compositor.log().filter(QStringLiteral("receive wlr")).size(); };
+    // The window thread handles no event from here until all three are read.
+    for (int i = 0; i < 3; ++i) {
+        compositor.setSelection(formats, QStringLiteral("blocked %1").arg(i).toUtf8());
+        const QDeadlineTimer deadline(5000);
+        while (reads() <= i && !deadline.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(reads(), i + 1) << compositor.log().join('\n').toStdString();
+    }
+    // The last read's content is in the pipe already; the reader hands it over within moments.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(window.captured.isEmpty());
+    waitUntil([&] { return window.captured.size() >= 3; });
+    EXPECT_EQ(window.captured, (QStringList{QStringLiteral("blocked 0"), QStringLiteral("blocked 1"),
+                                            QStringLiteral("blocked 2")}));
+    reader.stop();
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 #include "shell/SnapshotClipboard.h"
 #include "shell/X11ClipboardReader.h"
 
+#include "NoticeRecorder.h"
+
+#include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
@@ -15,6 +18,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -43,6 +47,17 @@ public:
                 return out_.contains(what);
             },
             ms);
+    }
+    // The same without handling any event of this thread meanwhile, as a window thread that is busy.
+    bool sawBlocked(const QByteArray& what, int times, int ms = 10000) {
+        QElapsedTimer t;
+        t.start();
+        for (;;) {
+            out_ += proc_.readAll();
+            if (out_.count(what) >= times) return true;
+            if (t.elapsed() > ms) return false;
+            proc_.waitForReadyRead(50);
+        }
     }
     int count(const QByteArray& what) {
         out_ += proc_.readAll();
@@ -517,11 +532,28 @@ TEST(SnapshotClipboard, AnswersFromTheNewestSnapshotAndCopiesThroughQt) {
     EXPECT_TRUE(clip.readImage().isNull());
 }
 
+// The Wayland reader's twin of this test runs against the fake compositor of the unit tests.
+TEST(SnapshotClipboard, ChangesReadWhileTheWindowIsBlockedAreEachCaptured) {
+    auto reader = std::make_unique<X11ClipboardReader>();
+    ASSERT_TRUE(reader->start());
+    SnapshotClipboard clip(std::move(reader));
+    NoticeRecorder window(clip);
+
+    Owner owner(QStringLiteral(ZEPA_XCBOWNER), {"--series", "3", "300", "blocked-"});
+    ASSERT_TRUE(owner.sawBlocked("served UTF8_STRING", 3)) << owner.whole().toStdString();
+    // The last transfer is complete; the reader hands it over within moments.
+    QThread::msleep(300);
+    EXPECT_TRUE(window.captured.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.captured.size() >= 3; }, 5000));
+    EXPECT_EQ(window.captured, (QStringList{"blocked-00000", "blocked-00001", "blocked-00002"}));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
+    // Widgets: the capture tests join the clipboard notices with a window.
+    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

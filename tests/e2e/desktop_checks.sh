@@ -1,0 +1,118 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
+# Sourced by test_desktop_*.sh with the desktop (kwin, gnome) and whether XWayland runs
+# (xwayland, wayland). With a Wayland-native window holding the focus: 100 texts copied with
+# wl-copy are all captured in order (AutoSave archives them as one page), a PNG reaches the
+# picture cache, a text put back is what wl-paste reads, and an owner that never answers leaves
+# the window answering.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/desktop.sh"
+
+desktop=$1
+xwayland=$2
+printf '[Option]\nAutoSave=True\n' >"$INI"
+case $desktop in
+kwin) kwin_start "$xwayland" ;;
+gnome) gnome_start "$xwayland" ;;
+esac
+zepa_start_desktop
+x_window() { as_user xdotool search --onlyvisible --name "^${ZEPA_TITLE}\$" | head -n 1; }
+if [ "$xwayland" = xwayland ]; then
+  x_window | grep -q . || fail "the window is not on XWayland"
+fi
+flower_focus
+if [ "$desktop" = gnome ]; then
+  # A program without data control takes GNOME's clipboard only with the keyboard focus, which
+  # wl-copy's own surface does not always get in a headless session: then nothing can be copied
+  # here and the test cannot tell anything about the program.
+  as_user_bg wl-copy --foreground -- "probe"
+  probe_read() { [ "$(as_user timeout 3 wl-paste --no-newline 2>/dev/null)" = probe ]; }
+  wait_for 5 probe_read || {
+    echo "SKIP: wl-copy cannot take the clipboard in this headless GNOME session" >&2
+    exit 77
+  }
+fi
+
+# On GNOME the shell's own clipboard keeper takes the one read a --paste-once copy allows, so
+# there each text is served until the next replaces it (which ends its wl-copy).
+copy_text() {
+  if [ "$desktop" = gnome ]; then
+    as_user_bg wl-copy --foreground -- "$1"
+    sleep 0.15
+  else
+    wl_copy_read "$1"
+  fi
+}
+start=$SECONDS
+expected=()
+for i in $(seq 1 100); do
+  expected+=("$desktop $i 文本")
+  copy_text "$desktop $i 文本" || fail "text $i was not read"
+done
+wait_for 10 text_pages_at_least 1 || fail "no archive page after 100 texts: $(tail -n 5 "$ZEPA_TMP/stderr.log")"
+iconv -f GB18030 -t UTF-8 "$(text_pages)" | cmp - <(page_of "${expected[@]}") || {
+  iconv -f GB18030 -t UTF-8 "$(text_pages)" | diff <(page_of "${expected[@]}") - | head -n 20 >&2
+  fail "page content differs"
+}
+echo "100 of 100 texts captured in order in $((SECONDS - start)) s"
+flower_active || fail "the focus moved to $(desktop_active)"
+
+convert -size 37x23 xc:red "$ZEPA_TMP/red.png"
+chown "$ZEPA_TEST_USER" "$ZEPA_TMP/red.png"
+as_user wl-copy --type image/png <"$ZEPA_TMP/red.png"
+cache="$APP/data/image/temp/图像00.bmp"
+wait_for 10 test -s "$cache" || fail "no cache file for the picture"
+[ "$(head -c 2 "$cache") $(identify -format '%wx%h' "$cache")" = "BM 37x23" ] || fail "图像00.bmp is not the 37x23 picture"
+
+# Put back through the window's menu 数据 (Alt+D), its sixth item: keys reach the window through
+# XWayland, where it is.
+# KWin sends a new reader no word about an empty clipboard: wl-paste would wait for ever.
+pasted() { as_user timeout 3 wl-paste --no-newline 2>/dev/null; }
+pasted_is() { [ "$(pasted)" = "$1" ]; }
+x_key() {
+  as_user xdotool windowactivate --sync "$(x_window)" 2>/dev/null || as_user xdotool windowfocus --sync "$(x_window)"
+  as_user xdotool key --clearmodifiers "$@"
+}
+if [ "$xwayland" = xwayland ]; then
+  text="back again 复制回来"
+  copy_text "$text" || fail "the text was not read"
+  as_user wl-copy --clear
+  no_selection() { ! pasted >/dev/null; }
+  wait_for 10 no_selection || fail "the clipboard was not emptied"
+  x_key alt+d Down Down Down Down Down Return
+  wait_for 10 pasted_is "$text" || fail "wl-paste reads '$(pasted)' after the copy-back"
+fi
+
+HANG_LOG="$ZEPA_TMP/hang.log"
+hang_owner "$HANG_LOG"
+wait_for 10 grep -q '^asked text/plain' "$HANG_LOG" || fail "the program did not ask for the text"
+if [ "$xwayland" = xwayland ]; then
+  options_shown() { as_user xdotool search --onlyvisible --name '^选项$' | grep -q .; }
+  start=$(date +%s%N)
+  x_key ctrl+o
+  wait_for 10 options_shown || fail "the options dialog did not open"
+  elapsed_ms=$((($(date +%s%N) - start) / 1000000))
+  echo "options dialog shown after ${elapsed_ms} ms while the owner hangs"
+  # Reading gives up after 2 s without progress; the window must not have waited for that.
+  [ "$elapsed_ms" -lt 1000 ] || fail "the window answered after ${elapsed_ms} ms"
+  x_key Escape
+  options_gone() { ! options_shown; }
+  wait_for 10 options_gone || fail "the options dialog did not close"
+fi
+convert -size 15x9 xc:blue "$ZEPA_TMP/blue.png"
+chown "$ZEPA_TEST_USER" "$ZEPA_TMP/blue.png"
+as_user wl-copy --type image/png <"$ZEPA_TMP/blue.png"
+wait_for 10 cache_files_more_than 1 || fail "the copy after the hanging owner was not captured"
+zepa_running || fail "the program ended"
+
+# The end of the session: the desktop closes the window (KWin) or the session sends SIGTERM; the
+# program ends as 退出 does, its picture cache emptied.
+if [ "$desktop" = kwin ]; then
+  kwin_eval 'var l = workspace.clientList(); for (var i = 0; i < l.length; ++i) if (l[i].caption == "'"$ZEPA_TITLE"'") { l[i].closeWindow(); return "closed"; } return "none";' |
+    grep -q closed || fail "KWin found no window to close"
+else
+  kill -TERM "$ZEPA_PID"
+fi
+wait_for 5 zepa_ended || fail "the program did not end"
+[ "$(cache_files)" -eq 0 ] || fail "the cache holds $(cache_files) files after the end"
+zepa_pass ended
