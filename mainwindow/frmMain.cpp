@@ -66,6 +66,7 @@ frmMain::frmMain(ClipHistory& history, QWidget* parent) : QMainWindow(parent), h
     createMenus();
     connectHandlers();
     connectHistory();
+    createWaysIn();
 }
 
 frmMain::~frmMain() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/EntryIndex.h"
 #include "shell/TrayIcon.h"
 #include "shell/WindowHook.h"
 
@@ -13,6 +14,7 @@
 
 class ClipHistory;
 class FileSys;
+class FindBox;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -119,6 +121,23 @@ public:
     // Status line.
     void setTip(const QString& text);
 
+    // Ways in from outside the window: the tray menu, the command line, the find box.
+    QMenu* trayMenu = nullptr;
+    QAction* trayShow = nullptr;
+    QAction* trayDetect = nullptr; // mirrors menuDetectClpBd
+    QAction* trayLogin = nullptr;
+    QAction* trayExit = nullptr;
+    FindBox* findBox = nullptr;
+    // Show, raise and activate the window, from wherever it was (hidden, minimised, behind).
+    void showFromOutside();
+    // The same, or when the window is the active one, hide it to the tray (minimise it without).
+    void toggleFromOutside();
+    // Selects the entry in its list, switching page when it is on the other one.
+    void showEntry(const EntryIndex::Entry& entry);
+    // Puts the entry on the clipboard, as a double-click on it does.
+    void copyEntry(const EntryIndex::Entry& entry);
+    void openFindBox();
+
     // Lifecycle.
     void Form_Load();
     void Form_Unload(int& cancel);
@@ -187,6 +206,8 @@ private:
     void createMenus();
     void connectHandlers();
     void connectHistory();
+    void createWaysIn();
+    void fillTrayMenu();
 
     // What the history announces.
     void onTextAdded(int number, int position);

@@ -1,5 +1,6 @@
 #include "history/ArchiveWriter.h"
 #include "history/ClipHistory.h"
+#include "history/RemoteAnswers.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/frmMain.h"
 #include "settings/AppFolders.h"
@@ -20,8 +21,51 @@
 #include <cstdlib>
 #include <malloc.h>
 
+namespace {
+// A request to the running copy of this folder, from a command line. Show and Toggle with no
+// copy running return -1: the caller starts one.
+int askRunningCopy(const Shell::StartRequest& request, int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    AppFolders::use(
+        AppFolders::detect(QCoreApplication::applicationDirPath(), QStringLiteral(ZEPA_SHARE_FROM_BIN)));
+    const SingleInstance instance(Module1::appFolder);
+    QByteArray answer;
+    const bool showing = request.remote == Shell::Remote::Show || request.remote == Shell::Remote::Toggle;
+    switch (instance.ask(QByteArray::fromStdString(Shell::requestLine(request)), &answer)) {
+    case SingleInstance::Asked::NoCopy:
+        if (showing) return -1;
+        std::fputs("zepaclip: 没有正在运行的剪贴板 / no running copy\n", stderr);
+        return Shell::kExitNoCopy;
+    case SingleInstance::Asked::NoAnswer:
+        std::fputs("zepaclip: 正在运行的剪贴板没有回答 / the running copy gave no answer\n", stderr);
+        return 1;
+    case SingleInstance::Asked::Answered:
+        break;
+    }
+    if (showing) return 0;
+    const RemoteAnswers::Reply reply = RemoteAnswers::parse(answer);
+    std::fwrite(reply.out.constData(), 1, static_cast<size_t>(reply.out.size()), stdout);
+    std::fwrite(reply.err.constData(), 1, static_cast<size_t>(reply.err.size()), stderr);
+    return std::fflush(stdout) == 0 ? reply.status : 1;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
-    switch (Shell::startAction(argc, argv, ::getenv)) {
+    const Shell::StartRequest request = Shell::startRequest(argc, argv, ::getenv);
+    if (request.action == Shell::StartAction::Ask) {
+        const int status = askRunningCopy(request, argc, argv);
+        if (status >= 0) return status;
+        // --show or --toggle with no copy running: this one becomes it.
+        if (!request.display) {
+            std::fputs(Shell::noDisplayText().c_str(), stderr);
+            return 1;
+        }
+    }
+    switch (request.action) {
+    case Shell::StartAction::Usage:
+        std::fputs(Shell::usageText().c_str(), stderr);
+        return Shell::kExitUsage;
     case Shell::StartAction::Help:
         std::fputs(Shell::helpText(ZEPA_VERSION).c_str(), stdout);
         return 0;
@@ -31,6 +75,7 @@ int main(int argc, char* argv[]) {
     case Shell::StartAction::NoDisplay:
         std::fputs(Shell::noDisplayText().c_str(), stderr);
         return 1;
+    case Shell::StartAction::Ask:
     case Shell::StartAction::Run:
         break;
     }
@@ -69,6 +114,12 @@ int main(int argc, char* argv[]) {
         form.raise();
         form.activateWindow();
     });
+    QObject::connect(&instance, &SingleInstance::toggleRequested, &form,
+                     [&form] { form.toggleFromOutside(); });
+    instance.answer = [&form](const QByteArray& line) {
+        return RemoteAnswers::answer(form.history, line,
+                                     [&form](const EntryIndex::Entry& entry) { form.copyEntry(entry); });
+    };
     // A logout or kill ends the program through the same shutdown as 退出.
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, &form, [&form] { form.menuExit_Click(); });
@@ -77,7 +128,11 @@ int main(int argc, char* argv[]) {
     // another copy sharing an archive folder stay.
     TemporaryFiles::removeLeftovers({Module1::resolveFolder(Module1::txtPath),
                                      Module1::resolveFolder(Module1::imgPath), Module1::imageCacheFolder()});
-    form.show();
+    // Started hidden: the tray icon only, or where there is no notification area, minimised.
+    if (!request.hidden)
+        form.show();
+    else if (!form.tray.available())
+        form.showMinimized();
     if (!clipboard.watching) Shell::explainNoCapture(&form);
     const int status = app.exec();
     // Entries already handed to the archive get their last try; the window is gone meanwhile.
