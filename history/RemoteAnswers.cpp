@@ -33,7 +33,7 @@ QByteArray answer(const ClipHistory& history, const QByteArray& line,
     const qsizetype blank = line.indexOf(' ');
     const QByteArray command = line.left(blank);
     if (blank < 0 || (command != "print" && command != "copy"))
-        return failure(2, QStringLiteral("未知的命令 unknown command"));
+        return failure(Shell::kExitUsage, QStringLiteral("未知的命令 unknown command"));
     const QString label = QString::fromUtf8(line.mid(blank + 1));
     const auto entry = EntryIndex::byLabel(history, label);
     if (!entry)
