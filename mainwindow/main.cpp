@@ -131,8 +131,12 @@ int main(int argc, char* argv[]) {
     // Started hidden: the tray icon only, or where there is no notification area, minimised.
     if (!request.hidden)
         form.show();
-    else if (!form.tray.available())
-        form.showMinimized();
+    else if (!form.tray.available()) {
+        // Minimised as the user would: shown, then iconified once the window manager has it
+        // (window managers differ in honouring a window that asks to start iconic).
+        form.show();
+        form.setWindowState(form.windowState() | Qt::WindowMinimized);
+    }
     if (!clipboard.watching) Shell::explainNoCapture(&form);
     const int status = app.exec();
     // Entries already handed to the archive get their last try; the window is gone meanwhile.
