@@ -4,6 +4,8 @@
 
 #include <QList>
 #include <QString>
+#include <atomic>
+#include <optional>
 
 // Finds entries of both histories by what they hold: a case-insensitive piece of a text
 // anywhere in it, or a picture's size ("640×480", also typed "640x480"). It knows no widget.
@@ -24,6 +26,9 @@ public:
     // The entries holding query, texts newest first, then pictures newest first. An empty query
     // finds everything.
     QList<Hit> find(const QString& query);
+    // The same, given up (nullopt) as soon as stop is set, between two entries or within a long
+    // text. A search given up leaves the finder ready for the next query.
+    std::optional<QList<Hit>> find(const QString& query, const std::atomic<bool>& stop);
 
     static constexpr int kLineChars = 60;
 

@@ -34,11 +34,32 @@ FindBox::FindBox(QWidget* parent) : QFrame(parent) {
     hide();
 }
 
+FindBox::~FindBox() {
+    waitForSearch();
+}
+
+void FindBox::waitForSearch() {
+    stop_ = true;
+    if (worker_.joinable()) worker_.join();
+    stop_ = false;
+    searching_ = false;
+    ++generation_;
+}
+
+void FindBox::settle() {
+    if (settled()) return;
+    waitForSearch();
+    showHits(wanted_, finder_.find(wanted_));
+}
+
 void FindBox::open(const ClipHistory& history) {
+    // The entries change only here, with no search running.
+    waitForSearch();
     finder_.reset(history);
     const QSignalBlocker quiet(query_);
     query_->clear();
-    refilter();
+    wanted_.clear();
+    showHits(QString(), finder_.find(QString()));
     QWidget* over = parentWidget();
     const int w = over ? qMin(over->width() - 20, 420) : 420;
     const int h = over ? qMin(over->height() - 40, 300) : 300;
@@ -49,7 +70,43 @@ void FindBox::open(const ClipHistory& history) {
 }
 
 void FindBox::refilter() {
-    hits_ = finder_.find(query_->text());
+    wanted_ = query_->text();
+    if (searching_)
+        stop_ = true; // the search gives up and the newest query starts when it reports
+    else
+        startSearch();
+}
+
+void FindBox::startSearch() {
+    if (worker_.joinable()) worker_.join();
+    stop_ = false;
+    searching_ = true;
+    const QString query = wanted_;
+    const quint64 generation = ++generation_;
+    worker_ = std::thread([this, query, generation] {
+        const auto hits = finder_.find(query, stop_);
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, query, list = hits.value_or(QList<EntryFinder::Hit>()),
+             complete = hits.has_value()] { searchDone(generation, query, list, complete); },
+            Qt::QueuedConnection);
+    });
+}
+
+void FindBox::searchDone(quint64 generation, const QString& query, const QList<EntryFinder::Hit>& hits,
+                         bool complete) {
+    if (generation != generation_) return;
+    searching_ = false;
+    if (query != wanted_ || !complete) {
+        startSearch();
+        return;
+    }
+    showHits(query, hits);
+}
+
+void FindBox::showHits(const QString& query, const QList<EntryFinder::Hit>& hits) {
+    shownQuery_ = query;
+    hits_ = hits;
     results_->clear();
     QStringList rows;
     rows.reserve(hits_.size());
@@ -57,6 +114,7 @@ void FindBox::refilter() {
         rows << hit.label + QStringLiteral("  ") + hit.line;
     results_->addItems(rows);
     if (!hits_.isEmpty()) results_->setCurrentRow(0);
+    emit settledDown();
 }
 
 const EntryFinder::Hit* FindBox::current() const {
@@ -74,6 +132,7 @@ bool FindBox::eventFilter(QObject* watched, QEvent* event) {
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        settle();
         if (const EntryFinder::Hit* hit = current()) {
             const EntryIndex::Entry entry = hit->entry;
             const bool copy = key->modifiers() & Qt::ShiftModifier;

@@ -18,14 +18,16 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
 // Words of ordinary text, Chinese and Latin, so that a letter is found early in most texts.
 QString filler(qsizetype chars, QRandomGenerator& random) {
-    static const QStringList words = {QStringLiteral("剪贴板"), QStringLiteral("history"), QStringLiteral("文本"),
-                                      QStringLiteral("the"),    QStringLiteral("picture"), QStringLiteral("数据"),
-                                      QStringLiteral("copy"),   QStringLiteral("line"),    QStringLiteral("保存")};
+    static const QStringList words = {
+        QStringLiteral("剪贴板"), QStringLiteral("history"), QStringLiteral("文本"),
+        QStringLiteral("the"),    QStringLiteral("picture"), QStringLiteral("数据"),
+        QStringLiteral("copy"),   QStringLiteral("line"),    QStringLiteral("保存")};
     QString text;
     text.reserve(chars + 16);
     while (text.size() < chars) {
@@ -79,28 +81,42 @@ int main(int argc, char** argv) {
         {QStringLiteral("history"), "a common word"},
         {QStringLiteral("剪贴板"), "a Chinese word"},
         {QStringLiteral("qqqq"), "a word found nowhere (every text read to its end)"},
-        {QStringLiteral("12x6"), "a picture size"},
+        {QStringLiteral("12x9"), "a picture size"},
     };
+    // Keys come every 120 ms, as from a quick typist. A key's cost is what the window spends on
+    // it before it can take the next event; the results come from the search thread, and how long
+    // after the word's last key they were on show is reported beside it.
     std::vector<double> everyKey;
+    auto wait = [](const std::function<bool()>& until, qint64 ms) {
+        QElapsedTimer t;
+        t.start();
+        while (!until() && t.elapsed() < ms)
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+    };
     for (const Typed& t : typed) {
         box.query()->clear();
-        QApplication::processEvents();
+        wait([&box] { return box.settled(); }, 60000);
         double longest = 0;
+        QElapsedTimer sinceKey;
         for (qsizetype n = 1; n <= t.word.size(); ++n) {
             QElapsedTimer step;
             step.start();
-            box.query()->setText(t.word.left(n)); // one key: the filter and the list refill
+            box.query()->setText(t.word.left(n)); // one key, as the line edit takes it
             QApplication::processEvents();
             const double ms = step.nsecsElapsed() / 1e6;
             longest = std::max(longest, ms);
             everyKey.push_back(ms);
+            sinceKey.start();
+            if (n < t.word.size()) wait([] { return false; }, 120);
         }
-        std::printf("%-10s %-52s longest key %7.2f ms, %lld found\n", t.word.toUtf8().constData(), t.what, longest,
+        wait([&box] { return box.settled(); }, 60000);
+        std::printf("%-10s %-52s longest key %6.2f ms; results %6.1f ms after the last key, %lld found\n",
+                    t.word.toUtf8().constData(), t.what, longest, sinceKey.nsecsElapsed() / 1e6,
                     static_cast<long long>(box.hits().size()));
     }
     std::sort(everyKey.begin(), everyKey.end());
-    std::printf("keys: %zu, median %.2f ms, longest %.2f ms\n", everyKey.size(), everyKey[everyKey.size() / 2],
-                everyKey.back());
+    std::printf("keys: %zu, median %.2f ms, longest %.2f ms\n", everyKey.size(),
+                everyKey[everyKey.size() / 2], everyKey.back());
     history.outbox().waitForDone();
     return 0;
 }

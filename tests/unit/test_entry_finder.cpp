@@ -1,8 +1,11 @@
 #include "CaptureFixture.h"
 
 #include "history/EntryFinder.h"
+#include "history/FoldedSearch.h"
 #include "history/RemoteAnswers.h"
 #include "shell/StartOptions.h"
+
+#include <QRandomGenerator>
 
 namespace {
 
@@ -151,6 +154,57 @@ TEST_F(RemoteAnswersTest, FailuresHaveTheirOwnStatusAndNothingOnStandardOutput) 
     // An answer cut off before its status line is no success.
     EXPECT_EQ(RemoteAnswers::parse("").status, 1);
     EXPECT_EQ(RemoteAnswers::parse("0").status, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FoldedSearch, FindsWhatQtsCaseInsensitiveSearchFinds) {
+    // Texts with the characters the fast path must not get wrong: the Kelvin sign and the long s
+    // (folded onto k and s), letters with two cases beyond ASCII, CJK, digits, surrogate pairs.
+    const QString alphabet = QStringLiteral("abkKsSzZ \n0123中文剪ÜüİıΣσς") + QChar(0x212A) + QChar(0x017F) +
+                             QString::fromUtf8("\xF0\x9F\x98\x80");
+    QRandomGenerator random(7);
+    auto pick = [&](int length) {
+        QString s;
+        for (int i = 0; i < length; ++i)
+            s += alphabet[random.bounded(static_cast<int>(alphabet.size()))];
+        return s;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const QString text = pick(random.bounded(1, 60));
+        // Half the needles come from the text itself, with their case turned over.
+        QString needle = pick(random.bounded(1, 4));
+        if (round % 2) {
+            const int at = random.bounded(static_cast<int>(text.size()));
+            needle = text.mid(at, random.bounded(1, 4));
+            needle = round % 4 == 1 ? needle.toUpper() : needle.toLower();
+        }
+        const int from = random.bounded(static_cast<int>(text.size()) + 1);
+        ASSERT_EQ(FoldedSearch::indexOf(text, needle, from),
+                  QStringView(text).indexOf(needle, from, Qt::CaseInsensitive))
+            << "text " << text.toStdString() << " needle " << needle.toStdString() << " from " << from;
+    }
+}
+
+TEST(EntryFinderStop, AStoppedSearchGivesNothingAndTheNextFindsAll) {
+    QTemporaryDir tmp;
+    Module1::appFolder = tmp.path();
+    FakeClipboard clip;
+    FailingDisk files;
+    ArchiveWriter archive(files);
+    ClipHistory history(clip, archive);
+    history.addText(QStringLiteral("one apple"));
+    history.addText(QStringLiteral("two apples"));
+    EntryFinder finder;
+    finder.reset(history);
+    const std::atomic<bool> stop(true);
+    finder.find(QStringLiteral("app"));
+    EXPECT_FALSE(finder.find(QStringLiteral("apple"), stop).has_value());
+    EXPECT_EQ(finder.find(QStringLiteral("apples")).size(), 1);
+    EXPECT_FALSE(finder.find(QStringLiteral("one"), stop).has_value());
+    EXPECT_EQ(finder.find(QStringLiteral("o")).size(), 2);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "mainwindow/FindBox.h"
 
+#include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,7 +21,14 @@ protected:
         form->show();
         form->openFindBox();
     }
-    void type(const QString& text) { form->findBox->query()->setText(text); }
+    // Types and waits for the search thread's results.
+    void type(const QString& text) {
+        form->findBox->query()->setText(text);
+        QDeadlineTimer limit(5000);
+        while (!form->findBox->settled() && !limit.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_TRUE(form->findBox->settled());
+    }
     QStringList rows() const {
         QStringList out;
         for (int i = 0; i < form->findBox->results()->count(); ++i)
@@ -33,7 +41,8 @@ protected:
 TEST_F(FindBoxTest, TypingFiltersAndReturnSelectsTheEntryInItsPage) {
     EXPECT_TRUE(form->findBox->isVisible());
     type(QStringLiteral("ALPHA"));
-    EXPECT_EQ(rows(), (QStringList{QStringLiteral("文本02  alpha three"), QStringLiteral("文本00  alpha one")}));
+    EXPECT_EQ(rows(),
+              (QStringList{QStringLiteral("文本02  alpha three"), QStringLiteral("文本00  alpha one")}));
     WidgetInput::key(query(), Qt::Key_Down);
     WidgetInput::key(query(), Qt::Key_Return);
     EXPECT_FALSE(form->findBox->isVisible());
@@ -48,6 +57,17 @@ TEST_F(FindBoxTest, TypingFiltersAndReturnSelectsTheEntryInItsPage) {
     EXPECT_TRUE(form->fmImg->isVisibleTo(form.get()));
     EXPECT_FALSE(form->fmTxt->isVisibleTo(form.get()));
     EXPECT_EQ(form->lstImg->currentRow(), 0);
+}
+
+TEST_F(FindBoxTest, ReturnRightAfterTypingActsOnWhatWasTyped) {
+    // Typed faster than the search thread reports: Return waits for the query as typed.
+    for (const char* q : {"a", "al", "alp", "alpha t"})
+        form->findBox->query()->setText(QString::fromLatin1(q));
+    WidgetInput::key(query(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(clip.putTextValue, QStringLiteral("alpha three"));
+    // A late report of a search given up changes nothing.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->findBox->hits().size(), 1);
 }
 
 TEST_F(FindBoxTest, ShiftReturnCopiesAndEscapeClosesWithoutEither) {
