@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <array>
 #include <memory>
+#include <optional>
 
 class ClipHistory;
 class FileSys;
@@ -131,7 +132,8 @@ public:
     // Show, raise and activate the window, from wherever it was (hidden, minimised, behind).
     void showFromOutside();
     // The same, or when the window is the active one, hide it to the tray (minimise it without).
-    void toggleFromOutside();
+    // active: whether it is, when the caller knows better than Qt (a key grab takes Qt's focus).
+    void toggleFromOutside(std::optional<bool> active = std::nullopt);
     // Selects the entry in its list, switching page when it is on the other one.
     void showEntry(const EntryIndex::Entry& entry);
     // Puts the entry on the clipboard, as a double-click on it does.

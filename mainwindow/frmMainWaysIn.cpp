@@ -91,8 +91,9 @@ void frmMain::showFromOutside() {
     activateWindow();
 }
 
-void frmMain::toggleFromOutside() {
-    const bool inFront = isVisible() && !(windowState() & Qt::WindowMinimized) && isActiveWindow();
+void frmMain::toggleFromOutside(std::optional<bool> active) {
+    const bool inFront =
+        isVisible() && !(windowState() & Qt::WindowMinimized) && active.value_or(isActiveWindow());
     if (!inFront) {
         showFromOutside();
         return;

@@ -5,6 +5,7 @@
 #include "mainwindow/frmMain.h"
 #include "settings/AppFolders.h"
 #include "settings/RunningSettings.h"
+#include "settings/SettingsStore.h"
 #include "shell/ClipboardChoice.h"
 #include "shell/ClipboardMonitor.h"
 #include "shell/ClipboardPort.h"
@@ -14,6 +15,7 @@
 #include "shell/StartOptions.h"
 #include "shell/TemporaryFiles.h"
 #include "shell/TerminationSignals.h"
+#include "shell/X11GlobalKey.h"
 
 #include <QApplication>
 #include <QThreadPool>
@@ -124,6 +126,28 @@ int main(int argc, char* argv[]) {
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, &form, [&form] { form.menuExit_Click(); });
     form.Form_Load();
+    // The key that shows the window from any program: ours to grab on X11 only (Wayland lets no
+    // program take a key; the desktop binds one to zepaclip --toggle instead).
+    X11GlobalKey showKey;
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        const QString keys = SettingsStore::read(QStringLiteral("Option"), QStringLiteral("ShowKey"),
+                                                 QStringLiteral("Ctrl+Alt+V"));
+        QObject::connect(&showKey, &X11GlobalKey::pressed, &form,
+                         [&form](quint32 focus) { form.toggleFromOutside(focus == form.winId()); });
+        switch (showKey.grab(keys)) {
+        case X11GlobalKey::Result::Taken:
+            std::fprintf(stderr,
+                         "zepaclip: 快捷键 %s 已被其他程序占用 / the key %s is held by another program\n",
+                         qPrintable(keys), qPrintable(keys));
+            break;
+        case X11GlobalKey::Result::BadKey:
+            std::fprintf(stderr, "zepaclip: 无法使用快捷键 %s / %s names no key this keyboard has\n",
+                         qPrintable(keys), qPrintable(keys));
+            break;
+        default:
+            break;
+        }
+    }
     // What a killed copy was writing when it died; only unlocked temporaries, so writes of
     // another copy sharing an archive folder stay.
     TemporaryFiles::removeLeftovers({Module1::resolveFolder(Module1::txtPath),
