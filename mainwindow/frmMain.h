@@ -16,6 +16,7 @@
 class ClipHistory;
 class FileSys;
 class FindBox;
+class PrimarySelection;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -127,8 +128,15 @@ public:
     QAction* trayShow = nullptr;
     QAction* trayDetect = nullptr; // mirrors menuDetectClpBd
     QAction* trayLogin = nullptr;
+    QAction* trayPrimary = nullptr; // only where the primary selection can be watched
     QAction* trayExit = nullptr;
     FindBox* findBox = nullptr;
+    // The primary selection's watcher, given by whoever starts the program; null: none here.
+    PrimarySelection* primary = nullptr;
+    // Turns the taking of selected texts on or off, and keeps the choice in the settings file.
+    void setPrimaryTaken(bool on);
+    // Reads the choice from the settings file (off unless set) and starts watching.
+    void loadPrimaryChoice();
     // Show, raise and activate the window, from wherever it was (hidden, minimised, behind).
     void showFromOutside();
     // The same, or when the window is the active one, hide it to the tray (minimise it without).

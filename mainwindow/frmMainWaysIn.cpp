@@ -4,9 +4,11 @@
 #include "mainwindow/FindBox.h"
 #include "mainwindow/HistoryList.h"
 #include "mainwindow/frmMain.h"
+#include "settings/SettingsStore.h"
 #include "shell/Autostart.h"
 #include "shell/ClipboardPort.h"
 #include "shell/MessageBox.h"
+#include "shell/PrimarySelection.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -79,6 +81,12 @@ void frmMain::fillTrayMenu() {
                            Autostart::entryPath(),
                        this);
     });
+    if (primary) {
+        trayPrimary = trayItem(trayMenu, "trayPrimary", QStringLiteral("记录选中文本"));
+        trayPrimary->setCheckable(true);
+        trayPrimary->setChecked(primary->watching());
+        connect(trayPrimary, &QAction::triggered, this, [this](bool on) { setPrimaryTaken(on); });
+    }
     trayMenu->addSeparator();
     trayExit = trayItem(trayMenu, "trayExit", menuExit->text());
     connect(trayExit, &QAction::triggered, this, [this] { menuExit_Click(); });
@@ -126,6 +134,29 @@ void frmMain::copyEntry(const EntryIndex::Entry& entry) {
     // A picture that cannot be read is not put on the clipboard, as with the picture box empty.
     const QImage picture = history.picture(entry.number);
     if (!picture.isNull()) history.clipboard().putImage(picture);
+}
+
+void frmMain::loadPrimaryChoice() {
+    if (!primary) return;
+    connect(primary, &PrimarySelection::textSettled, this, [this](const QString& text) {
+        // Taken as a copy is, while monitoring is on; the history skips a repeat of its newest.
+        if (history.monitoring()) history.addText(text);
+    });
+    bool ok = false;
+    const bool on = SettingsStore::toBoolean(
+        SettingsStore::read(QStringLiteral("Option"), QStringLiteral("Primary"), QStringLiteral("False")),
+        &ok);
+    if (ok && on) primary->start();
+}
+
+void frmMain::setPrimaryTaken(bool on) {
+    if (!primary) return;
+    if (on)
+        primary->start();
+    else
+        primary->stop();
+    SettingsStore::write(QStringLiteral("Option"), QStringLiteral("Primary"),
+                         on ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
 void frmMain::openFindBox() {

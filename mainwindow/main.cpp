@@ -11,6 +11,7 @@
 #include "shell/ClipboardPort.h"
 #include "shell/ClipboardReader.h"
 #include "shell/FileWriter.h"
+#include "shell/PrimarySelection.h"
 #include "shell/SingleInstance.h"
 #include "shell/StartOptions.h"
 #include "shell/TemporaryFiles.h"
@@ -126,6 +127,12 @@ int main(int argc, char* argv[]) {
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, &form, [&form] { form.menuExit_Click(); });
     form.Form_Load();
+    // Selected texts are taken on X11 when the user turned it on (off unless set).
+    PrimarySelection primary;
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        form.primary = &primary;
+        form.loadPrimaryChoice();
+    }
     // The key that shows the window from any program: ours to grab on X11 only (Wayland lets no
     // program take a key; the desktop binds one to zepaclip --toggle instead).
     X11GlobalKey showKey;

@@ -2,6 +2,7 @@
 
 #include "shell/ClipboardReader.h"
 
+#include <QByteArray>
 #include <memory>
 #include <thread>
 
@@ -12,7 +13,8 @@
 class X11ClipboardReader : public ClipboardReader {
     Q_OBJECT
 public:
-    explicit X11ClipboardReader(QObject* parent = nullptr);
+    // selection: the X selection to watch; the primary selection ("PRIMARY") is read the same way.
+    explicit X11ClipboardReader(QObject* parent = nullptr, QByteArray selection = "CLIPBOARD");
     ~X11ClipboardReader() override;
 
     bool start() override;
@@ -27,4 +29,5 @@ private:
     std::unique_ptr<Worker> worker_;
     std::thread thread_;
     QString error_;
+    QByteArray selection_;
 };
