@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib.sh"
 # A display of its own, away from the low numbers other sessions use; a server that fails to
 # take the number exits, so a live process means the display is ours.
 own_x=""
-trap 'cleanup; kill ${own_tray:-} ${own_wm:-} ${own_x:-} 2>/dev/null || true' EXIT
+trap 'cleanup; kill ${own_wm:-} ${own_x:-} 2>/dev/null || true' EXIT
 for n in $(shuf -i 300-899 -n 40); do
   [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
   Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &

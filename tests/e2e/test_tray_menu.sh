@@ -20,7 +20,8 @@ choose() {
 pasted_is() { [ "$(xclip -selection clipboard -o -t UTF8_STRING 2>/dev/null)" = "$1" ]; }
 
 copy_texts "text number " 1 12
-# Items: 显示主窗口, the ten newest texts (12 down to 3), 开始监控剪贴板, 登录时启动, 退出.
+# Items: 显示主窗口, the ten newest texts (12 down to 3), 开始监控剪贴板, 登录时启动, 记录选中文本
+# (on X11), 退出.
 choose 3 # the second newest
 wait_for 10 pasted_is "text number 11" || fail "choosing a text did not copy it back: $(xclip -selection clipboard -o)"
 
@@ -49,7 +50,7 @@ choose 1
 wait_for 10 zepa_mapped || fail "显示主窗口 did not show the window"
 
 # 退出 ends the program and takes the icon away.
-choose 14
+choose 15
 wait_for 10 zepa_ended || fail "退出 did not end the program"
 wait "$ZEPA_PID" || fail "the program ended with a failure status"
 ZEPA_PID=""
