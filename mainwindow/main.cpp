@@ -160,9 +160,14 @@ int main(int argc, char* argv[]) {
     TemporaryFiles::removeLeftovers({Module1::resolveFolder(Module1::txtPath),
                                      Module1::resolveFolder(Module1::imgPath), Module1::imageCacheFolder()});
     // Started hidden: the tray icon only, or where there is no notification area, minimised.
-    if (!request.hidden)
+    if (!request.hidden) {
         form.show();
-    else if (!form.tray.available()) {
+    } else if (form.tray.available()) {
+        // The window's native side and its styling are made now, so that the first show on a
+        // key or a click has only to map and paint it.
+        form.ensurePolished();
+        form.winId();
+    } else {
         // Minimised as the user would: shown, then iconified once the window manager has it
         // (window managers differ in honouring a window that asks to start iconic).
         form.show();
