@@ -115,8 +115,9 @@ std::string helpText(const std::string& version) {
            "  -h, --help      显示本说明 / show this help\n"
            "  -v, --version   显示版本 / show the version\n"
            "\n"
-           "退出码 Exit status: 0 成功 ok, 2 用法错误 usage, 3 没有正在运行的剪贴板 no running copy,\n"
-           "  4 没有这个标签 unknown label, 5 不是文本 not a text\n"
+           "退出码 Exit status: 0 成功 ok, 1 没有显示或没有回答 no display or no answer,\n"
+           "  2 用法错误 usage, 3 没有正在运行的剪贴板 no running copy, 4 没有这个标签 unknown label,\n"
+           "  5 不是文本 not a text\n"
            "\n"
            "使用说明书: F1, man zepaclip\n";
 }
