@@ -67,6 +67,7 @@ frmMain::frmMain(ClipHistory& history, QWidget* parent) : QMainWindow(parent), h
     createMenus();
     connectHandlers();
     connectHistory();
+    createWaysIn();
 }
 
 frmMain::~frmMain() = default;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "history/EntryIndex.h"
 #include "shell/TrayIcon.h"
 #include "shell/WindowHook.h"
 
@@ -11,9 +12,12 @@
 #include <QTimer>
 #include <array>
 #include <memory>
+#include <optional>
 
 class ClipHistory;
 class FileSys;
+class FindBox;
+class PrimarySelection;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -120,6 +124,31 @@ public:
     // Status line.
     void setTip(const QString& text);
 
+    // Ways in from outside the window: the tray menu, the command line, the find box.
+    QMenu* trayMenu = nullptr;
+    QAction* trayShow = nullptr;
+    QAction* trayDetect = nullptr; // mirrors menuDetectClpBd
+    QAction* trayLogin = nullptr;
+    QAction* trayPrimary = nullptr; // only where the primary selection can be watched
+    QAction* trayExit = nullptr;
+    FindBox* findBox = nullptr;
+    // The primary selection's watcher, given by whoever starts the program; null: none here.
+    PrimarySelection* primary = nullptr;
+    // Turns the taking of selected texts on or off, and keeps the choice in the settings file.
+    void setPrimaryTaken(bool on);
+    // Reads the choice from the settings file (off unless set) and starts watching.
+    void loadPrimaryChoice();
+    // Show, raise and activate the window, from wherever it was (hidden, minimised, behind).
+    void showFromOutside();
+    // The same, or when the window is the active one, hide it to the tray (minimise it without).
+    // active: whether it is, when the caller knows better than Qt (a key grab takes Qt's focus).
+    void toggleFromOutside(std::optional<bool> active = std::nullopt);
+    // Selects the entry in its list, switching page when it is on the other one.
+    void showEntry(const EntryIndex::Entry& entry);
+    // Puts the entry on the clipboard, as a double-click on it does.
+    void copyEntry(const EntryIndex::Entry& entry);
+    void openFindBox();
+
     // Lifecycle.
     void Form_Load();
     void Form_Unload(int& cancel);
@@ -191,6 +220,8 @@ private:
     void createMenus();
     void connectHandlers();
     void connectHistory();
+    void createWaysIn();
+    void fillTrayMenu();
 
     // What the history announces.
     void onTextAdded(int number, int position);

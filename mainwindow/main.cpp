@@ -1,23 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/ArchiveWriter.h"
 #include "history/ClipHistory.h"
+#include "history/RemoteAnswers.h"
 #include "mainwindow/HeldEntries.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/Lifecycle.h"
 #include "mainwindow/frmMain.h"
 #include "settings/AppFolders.h"
 #include "settings/RunningSettings.h"
+#include "settings/SettingsStore.h"
 #include "shell/ClipboardChoice.h"
 #include "shell/ClipboardMonitor.h"
 #include "shell/ClipboardPort.h"
 #include "shell/ClipboardReader.h"
 #include "shell/FileWriter.h"
 #include "shell/MessageBox.h"
+#include "shell/PrimarySelection.h"
 #include "shell/SingleInstance.h"
 #include "shell/Skin.h"
 #include "shell/StartOptions.h"
 #include "shell/TemporaryFiles.h"
 #include "shell/TerminationSignals.h"
+#include "shell/X11GlobalKey.h"
 
 #include <QApplication>
 #include <QThreadPool>
@@ -25,8 +29,51 @@
 #include <cstdlib>
 #include <malloc.h>
 
+namespace {
+// A request to the running copy of this folder, from a command line. Show and Toggle with no
+// copy running return -1: the caller starts one.
+int askRunningCopy(const Shell::StartRequest& request, int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    AppFolders::use(
+        AppFolders::detect(QCoreApplication::applicationDirPath(), QStringLiteral(ZEPA_SHARE_FROM_BIN)));
+    const SingleInstance instance(Module1::appFolder);
+    QByteArray answer;
+    const bool showing = request.remote == Shell::Remote::Show || request.remote == Shell::Remote::Toggle;
+    switch (instance.ask(QByteArray::fromStdString(Shell::requestLine(request)), &answer)) {
+    case SingleInstance::Asked::NoCopy:
+        if (showing) return -1;
+        std::fputs("zepaclip: 没有正在运行的剪贴板 / no running copy\n", stderr);
+        return Shell::kExitNoCopy;
+    case SingleInstance::Asked::NoAnswer:
+        std::fputs("zepaclip: 正在运行的剪贴板没有回答 / the running copy gave no answer\n", stderr);
+        return 1;
+    case SingleInstance::Asked::Answered:
+        break;
+    }
+    if (showing) return 0;
+    const RemoteAnswers::Reply reply = RemoteAnswers::parse(answer);
+    std::fwrite(reply.out.constData(), 1, static_cast<size_t>(reply.out.size()), stdout);
+    std::fwrite(reply.err.constData(), 1, static_cast<size_t>(reply.err.size()), stderr);
+    return std::fflush(stdout) == 0 ? reply.status : 1;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
-    switch (Shell::startAction(argc, argv, ::getenv)) {
+    const Shell::StartRequest request = Shell::startRequest(argc, argv, ::getenv);
+    if (request.action == Shell::StartAction::Ask) {
+        const int status = askRunningCopy(request, argc, argv);
+        if (status >= 0) return status;
+        // --show or --toggle with no copy running: this one becomes it.
+        if (!request.display) {
+            std::fputs(Shell::noDisplayText().c_str(), stderr);
+            return 1;
+        }
+    }
+    switch (request.action) {
+    case Shell::StartAction::Usage:
+        std::fputs(Shell::usageText().c_str(), stderr);
+        return Shell::kExitUsage;
     case Shell::StartAction::Help:
         std::fputs(Shell::helpText(ZEPA_VERSION).c_str(), stdout);
         return 0;
@@ -36,6 +83,7 @@ int main(int argc, char* argv[]) {
     case Shell::StartAction::NoDisplay:
         std::fputs(Shell::noDisplayText().c_str(), stderr);
         return 1;
+    case Shell::StartAction::Ask:
     case Shell::StartAction::Run:
         break;
     }
@@ -75,6 +123,12 @@ int main(int argc, char* argv[]) {
         form.raise();
         form.activateWindow();
     });
+    QObject::connect(&instance, &SingleInstance::toggleRequested, &form,
+                     [&form] { form.toggleFromOutside(); });
+    instance.answer = [&form](const QByteArray& line) {
+        return RemoteAnswers::answer(form.history, line,
+                                     [&form](const EntryIndex::Entry& entry) { form.copyEntry(entry); });
+    };
     // A logout or kill ends the program through the same shutdown as 退出, also while a start-up
     // box still waits.
     TerminationSignals termination;
@@ -85,11 +139,52 @@ int main(int argc, char* argv[]) {
         form.endBySignal();
     });
     form.Form_Load();
+    // Selected texts are taken on X11 when the user turned it on (off unless set).
+    PrimarySelection primary;
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        form.primary = &primary;
+        form.loadPrimaryChoice();
+    }
+    // The key that shows the window from any program: ours to grab on X11 only (Wayland lets no
+    // program take a key; the desktop binds one to zepaclip --toggle instead).
+    X11GlobalKey showKey;
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        const QString keys = SettingsStore::read(QStringLiteral("Option"), QStringLiteral("ShowKey"),
+                                                 QStringLiteral("Ctrl+Alt+V"));
+        QObject::connect(&showKey, &X11GlobalKey::pressed, &form,
+                         [&form](quint32 focus) { form.toggleFromOutside(focus == form.winId()); });
+        switch (showKey.grab(keys)) {
+        case X11GlobalKey::Result::Taken:
+            std::fprintf(stderr,
+                         "zepaclip: 快捷键 %s 已被其他程序占用 / the key %s is held by another program\n",
+                         qPrintable(keys), qPrintable(keys));
+            break;
+        case X11GlobalKey::Result::BadKey:
+            std::fprintf(stderr, "zepaclip: 无法使用快捷键 %s / %s names no key this keyboard has\n",
+                         qPrintable(keys), qPrintable(keys));
+            break;
+        default:
+            break;
+        }
+    }
     // What a killed copy was writing when it died; only unlocked temporaries, so writes of
     // another copy sharing an archive folder stay.
     TemporaryFiles::removeLeftovers({Module1::resolveFolder(Module1::txtPath),
                                      Module1::resolveFolder(Module1::imgPath), Module1::imageCacheFolder()});
-    form.show();
+    // Started hidden: the tray icon only, or where there is no notification area, minimised.
+    if (!request.hidden) {
+        form.show();
+    } else if (form.tray.available()) {
+        // The window's native side and its styling are made now, so that the first show on a
+        // key or a click has only to map and paint it.
+        form.ensurePolished();
+        form.winId();
+    } else {
+        // Minimised as the user would: shown, then iconified once the window manager has it
+        // (window managers differ in honouring a window that asks to start iconic).
+        form.show();
+        form.setWindowState(form.windowState() | Qt::WindowMinimized);
+    }
     // What earlier runs could not archive goes first, before anything new is captured.
     HeldEntries::archiveEarlier(history, &form);
     if (!clipboard.watching) Shell::explainNoCapture(&form);

@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QTimer>
 #include <cerrno>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -17,8 +18,11 @@ namespace {
 const QByteArray kShow = QByteArrayLiteral("show\n");
 // Askers connected at once; more are a flood, and the oldest goes.
 constexpr int kMaxAskers = 8;
-// How long an asker may take to say what it wants.
+// How long an asker may take to say what it wants, and to take each part of the answer.
 constexpr int kAskerMs = 2000;
+constexpr int kAnswerStallMs = 10000;
+// A request is one short line (a command and a label).
+constexpr qsizetype kMaxLine = 256;
 
 // An abstract socket address: no file to leave behind when a copy is killed.
 socklen_t addressOf(const QString& name, sockaddr_un* addr) {
@@ -110,6 +114,40 @@ bool SingleInstance::claim() {
     return true;
 }
 
+int SingleInstance::connectToCopy() const {
+    for (int n = 0; n < kAlternatives; ++n) {
+        int fd = -1;
+        if (holderOf(serverName(n), &fd) == Holder::Us) return fd;
+    }
+    return -1;
+}
+
+SingleInstance::Asked SingleInstance::ask(const QByteArray& line, QByteArray* reply, int waitMs) const {
+    const int fd = connectToCopy();
+    if (fd < 0) return Asked::NoCopy;
+    const QDeadlineTimer deadline(waitMs);
+    if (::send(fd, line.constData(), static_cast<size_t>(line.size()), MSG_NOSIGNAL) != line.size()) {
+        ::close(fd);
+        return Asked::NoAnswer;
+    }
+    char buffer[65536];
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(qMax<qint64>(0, deadline.remainingTime())));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        const ssize_t n = ::read(fd, buffer, sizeof(buffer));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ::close(fd);
+            return n == 0 ? Asked::Answered : Asked::NoAnswer;
+        }
+        if (reply) reply->append(buffer, n);
+    }
+    ::close(fd);
+    return Asked::NoAnswer;
+}
+
 bool SingleInstance::askRunningCopy(int waitMs) {
     const QDeadlineTimer deadline(waitMs);
     for (;;) {
@@ -182,16 +220,59 @@ void SingleInstance::readAsker(int fd) {
             const ssize_t n = ::read(fd, buffer, sizeof(buffer));
             if (n > 0) {
                 asker.received.append(buffer, n);
-                if (asker.received.contains("show")) {
-                    dropAsker(fd);
-                    emit activationRequested();
+                const qsizetype end = asker.received.indexOf('\n');
+                if (end >= 0) {
+                    handleLine(fd, asker.received.left(end));
                     return;
                 }
-                if (asker.received.size() > 256) break; // not one of ours
+                if (asker.received.size() > kMaxLine) break; // not one of ours
                 continue;
             }
             if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
             break; // end of stream or an error
+        }
+        dropAsker(fd);
+        return;
+    }
+}
+
+void SingleInstance::handleLine(int fd, const QByteArray& line) {
+    if (line == "show" || line == "toggle") {
+        dropAsker(fd);
+        if (line == "show")
+            emit activationRequested();
+        else
+            emit toggleRequested();
+        return;
+    }
+    for (Asker& asker : askers_) {
+        if (asker.fd != fd) continue;
+        asker.notifier->setEnabled(false);
+        asker.out = answer ? answer(line) : QByteArray();
+        asker.written = 0;
+        asker.writer = new QSocketNotifier(fd, QSocketNotifier::Write, this);
+        connect(asker.writer, &QSocketNotifier::activated, this, [this, fd] { writeAnswer(fd); });
+        writeAnswer(fd);
+        return;
+    }
+}
+
+void SingleInstance::writeAnswer(int fd) {
+    for (Asker& asker : askers_) {
+        if (asker.fd != fd) continue;
+        while (asker.written < asker.out.size()) {
+            const ssize_t n = ::send(fd, asker.out.constData() + asker.written,
+                                     static_cast<size_t>(asker.out.size() - asker.written), MSG_NOSIGNAL);
+            if (n > 0) {
+                asker.written += n;
+                continue;
+            }
+            if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+                // An asker that stops reading is dropped once it has taken nothing for a while.
+                asker.timer->start(kAnswerStallMs);
+                return;
+            }
+            break;
         }
         dropAsker(fd);
         return;
@@ -207,6 +288,10 @@ void SingleInstance::dropAsker(int fd) {
         asker.notifier->deleteLater();
         asker.timer->stop();
         asker.timer->deleteLater();
+        if (asker.writer) {
+            asker.writer->setEnabled(false);
+            asker.writer->deleteLater();
+        }
         ::close(asker.fd);
         return;
     }

@@ -5,6 +5,7 @@
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QSocketNotifier;
@@ -26,6 +27,16 @@ public:
     // itself (as far as it answers) and this one should end.
     bool claim();
 
+    // A command line's request to the running copy of this folder: `line` ends in a newline;
+    // whatever the copy answers (until it closes) lands in *reply. False when no copy of ours
+    // listens, or it did not answer within waitMs.
+    enum class Asked { Answered, NoCopy, NoAnswer };
+    Asked ask(const QByteArray& line, QByteArray* reply, int waitMs = 10000) const;
+
+    // The running copy's answer to a request other than show and toggle; it is written back to
+    // the asker without the window waiting for it.
+    std::function<QByteArray(const QByteArray& line)> answer;
+
     QString lockPath() const;
     // The first name tried; serverName(n) the n-th alternative, used when another user holds the
     // ones before.
@@ -38,6 +49,8 @@ public:
 signals:
     // Another start from the same folder wants the window in front.
     void activationRequested();
+    // A command line asks to show the window, or to hide it when it is the active one.
+    void toggleRequested();
 
 private:
     struct Asker {
@@ -45,6 +58,9 @@ private:
         QSocketNotifier* notifier = nullptr;
         QTimer* timer = nullptr;
         QByteArray received;
+        QByteArray out; // the answer still to write
+        qsizetype written = 0;
+        QSocketNotifier* writer = nullptr;
     };
 
     bool askRunningCopy(int waitMs);
@@ -52,6 +68,9 @@ private:
     void takeConnection();
     void readAsker(int fd);
     void dropAsker(int fd);
+    void handleLine(int fd, const QByteArray& line);
+    void writeAnswer(int fd);
+    int connectToCopy() const;
 
     QString folder_;
     std::unique_ptr<QLockFile> lock_;

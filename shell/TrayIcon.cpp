@@ -30,10 +30,11 @@ void TrayIcon::show(const QIcon& icon, const QString& tip) {
     if (!icon_) {
         icon_ = new QSystemTrayIcon(this);
         connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            // The right and the middle button do nothing.
+            // The right button opens the menu (Qt does that); the middle one does nothing.
             if (reason == QSystemTrayIcon::Trigger) emit leftClicked();
         });
     }
+    if (menu_) icon_->setContextMenu(menu_);
     icon_->setIcon(image_);
     icon_->setToolTip(tip_);
     icon_->show();
@@ -49,6 +50,11 @@ void TrayIcon::remove() {
     icon_->hide();
     delete icon_;
     icon_ = nullptr;
+}
+
+void TrayIcon::setMenu(QMenu* menu) {
+    menu_ = menu;
+    if (icon_) icon_->setContextMenu(menu_);
 }
 
 bool TrayIcon::available() const {

@@ -5,11 +5,12 @@
 #include <QObject>
 #include <QString>
 
+class QMenu;
 class QSystemTrayIcon;
 class QWidget;
 
-// The notification-area icon: the window's icon and a tooltip, no menu. Only a left click means
-// something; it is announced as leftClicked.
+// The notification-area icon: the window's icon, a tooltip and the menu its owner gives it. A
+// left click is announced as leftClicked; the right button opens the menu.
 class TrayIcon : public QObject {
     Q_OBJECT
 public:
@@ -20,6 +21,8 @@ public:
     void remove();
     // A new tooltip; kept for the next show while no icon is shown.
     void setTip(const QString& tip);
+    // The menu of a right click (the caller keeps it); kept across remove and show.
+    void setMenu(QMenu* menu);
     bool shown() const { return icon_ != nullptr; }
     // The icon as it was when it was added, and its tooltip.
     const QIcon& icon() const { return image_; }
@@ -34,6 +37,7 @@ signals:
 
 private:
     QSystemTrayIcon* icon_ = nullptr;
+    QMenu* menu_ = nullptr;
     QIcon image_;
     QString tip_;
 };

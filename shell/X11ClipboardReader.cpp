@@ -41,7 +41,8 @@ template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
 
 class X11ClipboardReader::Worker {
 public:
-    explicit Worker(X11ClipboardReader* reader) : reader_(reader) {}
+    Worker(X11ClipboardReader* reader, QByteArray selection)
+        : reader_(reader), selection_(std::move(selection)) {}
     ~Worker();
 
     bool open(QString* error);
@@ -97,6 +98,7 @@ private:
     std::uint8_t xfixesEventBase_ = 0;
     int wakeFds_[2] = {-1, -1};
 
+    QByteArray selection_; // the selection watched: CLIPBOARD, or PRIMARY
     xcb_atom_t clipboard_ = 0, targets_ = 0, incr_ = 0, utf8_ = 0, text_ = 0, property_ = 0;
     std::unordered_map<xcb_atom_t, QString> names_; // atom names never change on a server
 
@@ -140,12 +142,12 @@ bool X11ClipboardReader::Worker::open(QString* error) {
         return false;
     }
 
-    clipboard_ = intern("CLIPBOARD");
+    clipboard_ = intern(selection_.constData());
     targets_ = intern("TARGETS");
     incr_ = intern("INCR");
     utf8_ = intern("UTF8_STRING");
     text_ = intern("TEXT");
-    property_ = intern("ZEPA_CLIPBOARD");
+    property_ = intern(QByteArray("ZEPA_" + selection_).constData());
 
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
     for (int i = 0; i < screenNo && it.rem; ++i)
@@ -465,7 +467,8 @@ void X11ClipboardReader::Worker::deliver(ClipboardSnapshot snapshot) {
         reader, [reader, s = std::move(snapshot)] { emit reader->snapshotReady(s); }, Qt::QueuedConnection);
 }
 
-X11ClipboardReader::X11ClipboardReader(QObject* parent) : ClipboardReader(parent) {
+X11ClipboardReader::X11ClipboardReader(QObject* parent, QByteArray selection)
+    : ClipboardReader(parent), selection_(std::move(selection)) {
     qRegisterMetaType<ClipboardSnapshot>();
 }
 
@@ -476,7 +479,7 @@ X11ClipboardReader::~X11ClipboardReader() {
 bool X11ClipboardReader::start() {
     if (worker_) return true;
     IncomingPicture::allowLargePictures();
-    auto worker = std::make_unique<Worker>(this);
+    auto worker = std::make_unique<Worker>(this, selection_);
     if (!worker->open(&error_)) return false;
     worker_ = std::move(worker);
     thread_ = std::thread([w = worker_.get()] { w->run(); });

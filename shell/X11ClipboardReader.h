@@ -3,6 +3,7 @@
 
 #include "shell/ClipboardReader.h"
 
+#include <QByteArray>
 #include <memory>
 #include <thread>
 
@@ -13,7 +14,8 @@
 class X11ClipboardReader : public ClipboardReader {
     Q_OBJECT
 public:
-    explicit X11ClipboardReader(QObject* parent = nullptr);
+    // selection: the X selection to watch; the primary selection ("PRIMARY") is read the same way.
+    explicit X11ClipboardReader(QObject* parent = nullptr, QByteArray selection = "CLIPBOARD");
     ~X11ClipboardReader() override;
 
     bool start() override;
@@ -28,4 +30,5 @@ private:
     std::unique_ptr<Worker> worker_;
     std::thread thread_;
     QString error_;
+    QByteArray selection_;
 };

@@ -165,3 +165,16 @@ zepa_tray_icon() {
 
 # Whether the main window is on screen (hidden to the tray it is unmapped).
 zepa_mapped() { xwininfo -id "$ZEPA_WIN" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+
+# Whether a popup of the program is on screen (a menu): a window of its own that the window
+# manager does not manage, other than its icon docked in the tray host.
+zepa_popup_open() {
+  local w icon
+  icon=$(zepa_tray_icon 2>/dev/null) || icon=0
+  for w in $(xdotool search --onlyvisible --class zepaclip 2>/dev/null); do
+    [ "$w" = "$((icon))" ] && continue
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
+  done
+  return 1
+}
+zepa_popup_closed() { ! zepa_popup_open; }

@@ -30,8 +30,11 @@ xdotool windowminimize "$ZEPA_WIN"
 wait_for 10 bash -c "! xwininfo -id $ZEPA_WIN | grep -q IsViewable" || fail "minimising did not hide the window"
 zepa_tray_icon >/dev/null || fail "the icon went away with the window"
 
-# The right and the middle button do nothing.
+# The right button opens the menu (closed again with Escape), the middle one does nothing.
 click_icon 3
+wait_for 10 zepa_popup_open || fail "a right click opened no menu"
+xdotool key Escape
+wait_for 10 zepa_popup_closed || fail "Escape left the menu open"
 click_icon 2
 zepa_barrier # the clicks came first: the window must have stayed hidden
 zepa_mapped && fail "a right or middle click brought the window back"

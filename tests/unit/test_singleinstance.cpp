@@ -9,6 +9,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <csignal>
+#include <future>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -167,6 +168,37 @@ TEST(SingleInstance, ConnectionsThatSayNothingNeverHoldUpARealRequest) {
     EXPECT_EQ(requests, 1);
     for (int fd : silent)
         ::close(fd);
+}
+
+TEST(SingleInstance, ARequestIsAnsweredWholeWhileTheWindowKeepsRunning) {
+    QTemporaryDir folder;
+    SingleInstance running(folder.path());
+    int toggles = 0;
+    QObject::connect(&running, &SingleInstance::toggleRequested, [&] { ++toggles; });
+    // Larger than any socket buffer: the answer goes out in parts as the asker reads.
+    const QByteArray big(12 * 1024 * 1024, 'x');
+    QByteArray asked;
+    running.answer = [&](const QByteArray& line) {
+        asked = line;
+        return QByteArray("0\n") + big;
+    };
+    const SingleInstance asker(folder.path());
+    QByteArray reply;
+    EXPECT_EQ(asker.ask("list\n", &reply, 0), SingleInstance::Asked::NoCopy);
+    ASSERT_TRUE(running.claim());
+
+    // The asker waits for its answer; the copy that answers must go on handling events meanwhile.
+    auto answered = std::async(std::launch::async, [&] { return asker.ask("print 文本03\n", &reply); });
+    EXPECT_TRUE(
+        waitUntil([&] { return answered.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    EXPECT_EQ(answered.get(), SingleInstance::Asked::Answered);
+    EXPECT_EQ(asked, QByteArray("print 文本03"));
+    EXPECT_EQ(reply.size(), big.size() + 2);
+    EXPECT_TRUE(reply == QByteArray("0\n") + big);
+
+    auto toggled = std::async(std::launch::async, [&] { return asker.ask("toggle\n", nullptr); });
+    EXPECT_TRUE(waitUntil([&] { return toggles == 1; }));
+    EXPECT_EQ(toggled.get(), SingleInstance::Asked::Answered);
 }
 
 } // namespace

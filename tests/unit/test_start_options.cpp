@@ -49,3 +49,53 @@ TEST(StartOptions, TheCommandLineAndTheEnvironmentDecideHowAStartEnds) {
 }
 
 } // namespace
+
+namespace {
+
+using Shell::Remote;
+
+TEST(StartOptions, RequestsToTheRunningCopyNeedNoDisplayAndSendOneLine) {
+    const struct {
+        std::vector<const char*> args;
+        StartAction action;
+        Remote remote;
+        const char* line;
+        bool hidden;
+    } cases[] = {
+        {{"--toggle"}, StartAction::Ask, Remote::Toggle, "toggle\n", false},
+        {{"--show"}, StartAction::Ask, Remote::Show, "show\n", false},
+        {{"--list"}, StartAction::Ask, Remote::List, "list\n", false},
+        {{"--print", "文本03"}, StartAction::Ask, Remote::Print, "print 文本03\n", false},
+        {{"--copy", "图像00"}, StartAction::Ask, Remote::Copy, "copy 图像00\n", false},
+        {{"--list", "--print", "文本01"},
+         StartAction::Ask,
+         Remote::List,
+         "list\n",
+         false}, // the first counts
+        {{"--print"}, StartAction::Usage, Remote::None, "", false},
+        {{"--copy", ""}, StartAction::Usage, Remote::None, "", false},
+        {{"--hidden"}, StartAction::NoDisplay, Remote::None, "", true},
+        {{"--list", "--help"}, StartAction::Help, Remote::None, "", false},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv = {"zepaclip"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const auto request = Shell::startRequest(static_cast<int>(argv.size()), argv.data(),
+                                                 [](const char*) { return nullptr; });
+        const std::string shown = c.args.empty() ? "" : c.args[0];
+        EXPECT_EQ(request.action, c.action) << shown;
+        EXPECT_EQ(request.remote, c.remote) << shown;
+        EXPECT_EQ(Shell::requestLine(request), c.line) << shown;
+        EXPECT_EQ(request.hidden, c.hidden) << shown;
+    }
+}
+
+TEST(StartOptions, HelpListsEveryCommandAndItsExitStatuses) {
+    const std::string help = Shell::helpText("2.2");
+    for (const char* option : {"--hidden", "--show", "--toggle", "--list", "--print", "--copy"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    for (int status : {Shell::kExitUsage, Shell::kExitNoCopy, Shell::kExitUnknownLabel, Shell::kExitNotText})
+        EXPECT_NE(help.find(std::to_string(status) + " "), std::string::npos) << status;
+}
+
+} // namespace
