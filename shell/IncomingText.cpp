@@ -49,7 +49,10 @@ IncomingText::IncomingText(Encoding encoding) : utf8_(encoding == Encoding::Utf8
 
 IncomingText::IncomingText(const QByteArray& charset) : IncomingText(Encoding::Utf8) {
     const QByteArray name = charset.trimmed().toLower();
-    if (name.isEmpty() || name == "utf-8" || name == "utf8") return;
+    // Every spelling Qt takes for UTF-8 ("UTF_8" too) is cut by hand as above: Qt's own decoder,
+    // kept across pieces, loses the character after a sequence that a cut left broken.
+    if (name.isEmpty() || QStringConverter::encodingForName(name.constData()) == QStringConverter::Utf8)
+        return;
     QStringDecoder named(name.constData());
     if (!named.isValid()) return;
     decoder_.emplace(std::move(named));

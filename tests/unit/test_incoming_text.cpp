@@ -123,6 +123,30 @@ TEST(IncomingText, OtherEncodingsAndTheTerminator) {
     }
 }
 
+// Found by fuzzing: under a charset name Qt also takes for UTF-8, the character after a sequence
+// broken by a cut was lost.
+TEST(IncomingText, EveryNameOfUtf8IsCutLikeUtf8) {
+    const struct {
+        QByteArray bytes;
+        qsizetype cut;
+    } splits[] = {{"a\xe2\x82"
+                   "b",
+                   3},
+                  {QByteArray("\xd8\0\x18", 3), 1},
+                  {"\xf0\x9f"
+                   "c\xf0\x9f\x98\x80",
+                   2}};
+    for (const char* format : {"text/plain;charset=UTF_8", "text/plain;charset=utf-8",
+                               "text/plain;charset=UTF8", "text/plain;charset=Utf_8 "}) {
+        for (const auto& s : splits) {
+            SCOPED_TRACE(std::string(format) + " " + s.bytes.toHex().toStdString());
+            const QString text =
+                inPieces(IncomingText::forFormat(QString::fromLatin1(format)), s.bytes, {s.cut});
+            EXPECT_EQ(text, QString::fromUtf8(s.bytes)) << hex(text);
+        }
+    }
+}
+
 TEST(IncomingText, AnAnnouncedSizeNeitherLimitsNorBloatsTheText) {
     const QByteArray line = "0123456789 ✓ clipboard\n";
     QByteArray bytes;

@@ -1,0 +1,66 @@
+// The settings reader: any file where the settings store lives (damaged by hand, by a crash, by
+// another program) loads without harm, and a value written into it reads back exactly while the
+// other values stay as they were.
+//
+// Input: the file's bytes; its first line, as UTF-8, is also the value written.
+#include "FuzzInput.h"
+#include "settings/RunningSettings.h"
+#include "settings/SettingsStore.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+QTemporaryDir* folder = nullptr;
+QString iniPath;
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    new QCoreApplication(*argc, *argv);
+    folder = new QTemporaryDir();
+    FUZZ_CHECK(folder->isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder->path());
+    iniPath = folder->path() + QStringLiteral("/Zepa超级剪贴板.ini");
+    Module1::appFolder = QStringLiteral("/opt/zepa");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static long long run = 0;
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    {
+        QFile f(iniPath);
+        FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        FUZZ_CHECK(f.write(bytes) == bytes.size());
+    }
+    // A time of its own for each file, or Qt would keep the last file it parsed when the size
+    // and the second match.
+    ++run;
+    const timespec times[2] = {{946684800 + run, 0}, {946684800 + run, 0}};
+    FUZZ_CHECK(utimensat(AT_FDCWD, QFile::encodeName(iniPath).constData(), times, 0) == 0);
+
+    SettingsStore::loadSettings();
+    bool ok = false;
+    SettingsStore::toBoolean(
+        SettingsStore::read(QStringLiteral("Option"), QStringLiteral("AutoSave"), QStringLiteral("False")),
+        &ok);
+
+    const QString value = QString::fromUtf8(bytes.left(bytes.indexOf('\n')));
+    const QString img =
+        SettingsStore::read(QStringLiteral("Path"), QStringLiteral("imgPath"), QStringLiteral("?"));
+    const QString save =
+        SettingsStore::read(QStringLiteral("Option"), QStringLiteral("AutoSave"), QStringLiteral("?"));
+    if (SettingsStore::write(QStringLiteral("Path"), QStringLiteral("txtPath"), value)) {
+        FUZZ_CHECK(SettingsStore::read(QStringLiteral("Path"), QStringLiteral("txtPath"), QString()) ==
+                   value);
+        FUZZ_CHECK(SettingsStore::read(QStringLiteral("Path"), QStringLiteral("imgPath"),
+                                       QStringLiteral("?")) == img);
+        FUZZ_CHECK(SettingsStore::read(QStringLiteral("Option"), QStringLiteral("AutoSave"),
+                                       QStringLiteral("?")) == save);
+    }
+    return 0;
+}
