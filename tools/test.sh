@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: unit and widget tests, end-to-end tests
 # on a private X server with a window manager and a tray host, the same unit tests built with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the formatting check.
+# AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz targets for a short while, and the
+# formatting check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh --test
@@ -35,6 +36,10 @@ echo "== end-to-end tests"
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest -L unit --no-tests=error --output-on-failure --timeout 600) || status=1
+
+# The readers of what other programs send, fed random input (about 20 s a target, no display).
+echo "== fuzz targets"
+bash tools/fuzz.sh 20 || status=1
 
 stop_x_session
 exit $status
