@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +47,12 @@ private:
     std::size_t size_;
     std::size_t at_ = 0;
 };
+
+// Qt's warnings about bad input (a sheet it cannot parse, a broken picture) come here by the
+// thousand and would only fill the log. Fatal ones still end the run.
+inline void quietQt() {
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+}
 
 // A check that holds for every input; a failure is reported like a crash, with the input kept.
 #define FUZZ_CHECK(condition)                                                                                \

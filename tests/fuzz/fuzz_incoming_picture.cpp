@@ -10,6 +10,7 @@
 #include <QImageReader>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    quietQt();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     new QGuiApplication(*argc, *argv);
     IncomingPicture::allowLargePictures();

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <fcntl.h>
@@ -20,8 +21,11 @@ QString iniPath;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    quietQt();
     new QCoreApplication(*argc, *argv);
-    folder = new QTemporaryDir();
+    // Each write is synced to disk; on a memory file system that costs nothing.
+    const bool shm = QFileInfo(QStringLiteral("/dev/shm")).isWritable();
+    folder = shm ? new QTemporaryDir(QStringLiteral("/dev/shm/zepa-fuzz-XXXXXX")) : new QTemporaryDir();
     FUZZ_CHECK(folder->isValid());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder->path());
     iniPath = folder->path() + QStringLiteral("/Zepa超级剪贴板.ini");

@@ -6,15 +6,10 @@
 #include "shell/Skin.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QFile>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
+#include <QFileInfo>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -23,27 +18,27 @@ QTemporaryDir* folder = nullptr;
 QString skinPath;
 } // namespace
 
+// Fontconfig keeps what it found for a font name a sheet asks for, for good.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    quietQt();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     new QApplication(*argc, *argv);
-    folder = new QTemporaryDir();
+    const bool shm = QFileInfo(QStringLiteral("/dev/shm")).isWritable();
+    folder = shm ? new QTemporaryDir(QStringLiteral("/dev/shm/zepa-fuzz-XXXXXX")) : new QTemporaryDir();
     FUZZ_CHECK(folder->isValid());
     skinPath = folder->path() + QStringLiteral("/skin.she");
-    // The kinds of control the windows have, each polished once, so a new sheet is applied to all.
+    // A few kinds of control, each polished once, so that each new sheet is parsed and applied
+    // to them (more kinds only slow the search: the parsing is the same).
     auto* window = new QWidget;
     auto* layout = new QVBoxLayout(window);
-    auto* group = new QGroupBox(QStringLiteral("框架"));
-    new QVBoxLayout(group);
-    group->layout()->addWidget(new QRadioButton(QStringLiteral("选项")));
-    layout->addWidget(group);
-    layout->addWidget(new QLabel(QStringLiteral("标签")));
     layout->addWidget(new QPushButton(QStringLiteral("确定")));
-    layout->addWidget(new QLineEdit);
-    layout->addWidget(new QComboBox);
     auto* list = new QListWidget;
     list->addItem(QStringLiteral("00 文本"));
     layout->addWidget(list);
-    layout->addWidget(new QPlainTextEdit(QStringLiteral("文本")));
     for (QWidget* w : window->findChildren<QWidget*>())
         w->ensurePolished();
     window->ensurePolished();
@@ -51,16 +46,22 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static unsigned run = 0;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    {
-        QFile f(skinPath);
-        FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        FUZZ_CHECK(f.write(bytes) == bytes.size());
-    }
     const std::optional<QString> sheet = Shell::skinSheet(bytes);
-    QString error;
-    FUZZ_CHECK(Shell::attachSkin(skinPath, &error) == sheet.has_value());
-    FUZZ_CHECK(sheet.has_value() == error.isEmpty());
+    // Through the file now and then: reading it costs more than all the rest.
+    if (run++ % 16 == 0) {
+        {
+            QFile f(skinPath);
+            FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            FUZZ_CHECK(f.write(bytes) == bytes.size());
+        }
+        QString error;
+        FUZZ_CHECK(Shell::attachSkin(skinPath, &error) == sheet.has_value());
+        FUZZ_CHECK(sheet.has_value() == error.isEmpty());
+    } else if (sheet) {
+        qApp->setStyleSheet(*sheet);
+    }
     if (sheet) FUZZ_CHECK(qApp->styleSheet() == *sheet);
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    quietQt();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     new QGuiApplication(*argc, *argv);
     // Pictures are decoded as the reader does; a bomb that claims a gigabyte only slows the search.

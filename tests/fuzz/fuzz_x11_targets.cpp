@@ -13,6 +13,7 @@
 #include <QSet>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    quietQt();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // The picture formats come from Qt's image plugins.
     new QGuiApplication(*argc, *argv);
