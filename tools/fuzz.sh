@@ -31,10 +31,15 @@ for seeds in tests/fuzz/*/corpus; do
   mkdir -p "$work"
   # New inputs go to the working corpus in the build tree; the seeds in the repository stay as
   # they are.
+  # The seeds stay in the corpus even where they add no coverage of our own code: they are what
+  # Qt's parsers behind it (style sheets, INI files, pictures) get to read far into.
+  options=(-keep_seed=1 -timeout=25 -print_final_stats=1 -artifact_prefix="build-fuzz/crashes/$name-")
+  for dict in tests/fuzz/"$name"/*.dict; do
+    [ -f "$dict" ] && options+=(-dict="$dict")
+  done
   result=ok
-  QT_QPA_PLATFORM=offscreen "build-fuzz/tests/fuzz/fuzz_$name" "${limit[@]}" -timeout=25 \
-    -print_final_stats=1 -artifact_prefix="build-fuzz/crashes/$name-" "$work" "$seeds" >"$log" 2>&1 ||
-    result=FAILED
+  QT_QPA_PLATFORM=offscreen "build-fuzz/tests/fuzz/fuzz_$name" "${limit[@]}" "${options[@]}" "$work" "$seeds" \
+    >"$log" 2>&1 || result=FAILED
   inputs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   printf '%-18s %12s  %s\n' "$name" "${inputs:-?}" "$result"
   if [ "$result" != ok ]; then

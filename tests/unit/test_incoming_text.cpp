@@ -1,5 +1,7 @@
 #include "shell/IncomingText.h"
 
+#include <QStringDecoder>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -143,6 +145,34 @@ TEST(IncomingText, EveryNameOfUtf8IsCutLikeUtf8) {
             const QString text =
                 inPieces(IncomingText::forFormat(QString::fromLatin1(format)), s.bytes, {s.cut});
             EXPECT_EQ(text, QString::fromUtf8(s.bytes)) << hex(text);
+        }
+    }
+}
+
+// Found by fuzzing: GB18030 lost the character after a four-byte sequence a cut left broken.
+TEST(IncomingText, OtherCharsetsGiveWhatDecodingTheWholeGives) {
+    const struct {
+        const char* charset;
+        QByteArray bytes;
+    } cases[] = {
+        {"gb18030", "\xd6\xd0\x81\x30#\xce\xc4\x81\x30\x81\x30"},
+        {"GB18030", "\xd6\xd0\xce\xc4\x81\x30\x81\x30"},
+        {"big5", "\xa4\xa4\xa4#\xe5"},
+        {"shift_jis", "\x93\xfa#\x96\x7b\x8c"},
+        {"utf-16", QByteArray("\xff\xfeh\0\x3d\xd8#\0\x00", 9)},
+        {"ISO-8859-15", "\xa4 caf\xe9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.charset);
+        const QString whole = QStringDecoder(c.charset)(c.bytes);
+        for (qsizetype first = 0; first <= c.bytes.size(); ++first) {
+            for (qsizetype second = first; second <= c.bytes.size(); ++second) {
+                IncomingText text =
+                    IncomingText::forFormat(QStringLiteral("text/plain;charset=") + c.charset);
+                text.expect(c.bytes.size());
+                EXPECT_EQ(inPieces(std::move(text), c.bytes, {first, second}), whole)
+                    << "cut at " << first << " and " << second;
+            }
         }
     }
 }
