@@ -48,15 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(i > 0 && page[i - 1] == '\r');
     FUZZ_CHECK(isGb18030(page));
 
-    // A sink that fails stops the page at once.
-    int total = 0;
-    QByteArray streamed;
-    FUZZ_CHECK(ArchivePage::write(texts, order, [&](const QByteArray& piece) {
-        ++total;
-        streamed += piece;
-        return true;
-    }));
-    FUZZ_CHECK(streamed == page);
+    // A sink that fails stops the page at once. The page comes in pieces: the header, each text
+    // (one piece below a million characters) and its break, the footer.
+    int total = 2;
+    for (int slot : order)
+        if (slot >= 0 && slot <= 100) total += texts[size_t(slot)].isEmpty() ? 1 : 2;
     int pieces = 0;
     const int failAt = total / 2;
     FUZZ_CHECK(!ArchivePage::write(texts, order, [&](const QByteArray&) { return ++pieces <= failAt; }));

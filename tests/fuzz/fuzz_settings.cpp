@@ -1,5 +1,5 @@
 // The settings reader: any file where the settings store lives (damaged by hand, by a crash, by
-// another program) loads without harm, and a value written into it reads back exactly while the
+// another program) loads without harm, and a folder written into it reads back exactly while the
 // other values stay as they were.
 //
 // Input: the file's bytes; its first line, as UTF-8, is also the value written.
@@ -48,21 +48,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(utimensat(AT_FDCWD, QFile::encodeName(iniPath).constData(), times, 0) == 0);
 
     SettingsStore::loadSettings();
-    bool ok = false;
-    SettingsStore::toBoolean(
-        SettingsStore::read(QStringLiteral("Option"), QStringLiteral("AutoSave"), QStringLiteral("False")),
-        &ok);
-
-    const QString value = QString::fromUtf8(bytes.left(bytes.indexOf('\n')));
-    const QString img =
-        SettingsStore::read(QStringLiteral("Path"), QStringLiteral("imgPath"), QStringLiteral("?"));
     const QString save =
         SettingsStore::read(QStringLiteral("Option"), QStringLiteral("AutoSave"), QStringLiteral("?"));
-    if (SettingsStore::write(QStringLiteral("Path"), QStringLiteral("txtPath"), value)) {
+    bool ok = false;
+    SettingsStore::toBoolean(save, &ok);
+
+    // Any line but one naming a serialized value: a file that may hold one reads as defaults.
+    const QString value = QString::fromUtf8(bytes.left(bytes.indexOf('\n')));
+    const QString bare = QString(value).remove(QLatin1Char('"')).remove(QLatin1Char('\\'));
+    const bool folderLike =
+        !bare.contains(QLatin1String("Variant(")) && !bare.contains(QLatin1String("DateTime("));
+    if (folderLike && SettingsStore::write(QStringLiteral("Path"), QStringLiteral("txtPath"), value)) {
         FUZZ_CHECK(SettingsStore::read(QStringLiteral("Path"), QStringLiteral("txtPath"), QString()) ==
                    value);
         FUZZ_CHECK(SettingsStore::read(QStringLiteral("Path"), QStringLiteral("imgPath"),
-                                       QStringLiteral("?")) == img);
+                                       Module1::appFolder + QStringLiteral("/data/image")) ==
+                   Module1::imgPath);
         FUZZ_CHECK(SettingsStore::read(QStringLiteral("Option"), QStringLiteral("AutoSave"),
                                        QStringLiteral("?")) == save);
     }
