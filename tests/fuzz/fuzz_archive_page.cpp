@@ -2,8 +2,8 @@
 // opens with the header, closes with the footer, breaks lines only as CR LF, and is valid GB18030.
 //
 // Input: a byte n, then n texts, each a chunk16 of UTF-16 code units (little-endian); then the
-// order, one signed byte a slot to the end (slots outside the history add nothing). Text i sits in
-// slot i.
+// order, one signed byte a slot (times two), up to 32 (slots outside the history add nothing).
+// Text i sits in slot i.
 #include "FuzzInput.h"
 #include "history/ArchivePage.h"
 
@@ -37,8 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < n; ++i)
         texts[size_t(i)] = FuzzInput::utf16(in.chunk16());
     QList<int> order;
-    while (!in.empty())
-        order << int(std::int8_t(in.byte())) * 2; // reaches past both ends of the history
+    // Reaches past both ends of the history; a few dozen slots show all a page does, thousands only
+    // make it long.
+    while (!in.empty() && order.size() < 32)
+        order << int(std::int8_t(in.byte())) * 2;
 
     const QByteArray page = ArchivePage::build(texts, order);
     const QByteArray header = ArchivePage::toGb18030(QString::fromUtf8(ArchivePage::kHeader)) + "\r\n";
