@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets (tests/fuzz) in build-fuzz with clang and libFuzzer, then runs each from
 # its seed corpus: for SECONDS each (default 20), or for N inputs each with --runs N. Fails when a
 # target crashes, leaks, hangs or breaks one of its checks; the input that did it is kept in

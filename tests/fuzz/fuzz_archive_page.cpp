@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page builder: any texts (lone surrogates, NULs, every kind of line break) give a page that
 // opens with the header, closes with the footer, breaks lines only as CR LF, and is valid GB18030.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture intake: whatever bytes an owner sends as a picture, decoding gives a picture of at
 // most 8 bits a channel, or none.
 //

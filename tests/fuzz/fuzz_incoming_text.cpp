@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The incremental text decoder: wherever the pieces are cut, the text is what decoding all the
 // bytes at once gives.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings reader: any file where the settings store lives (damaged by hand, by a crash, by
 // another program) loads without harm, and a folder written into it reads back exactly while the
 // other values stay as they were.

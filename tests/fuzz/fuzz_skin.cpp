@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The skin reader: any file where the skin lives either is refused (the plain look stays) or
 // becomes the style sheet of a window, parsed by Qt for the controls the program has.
 //

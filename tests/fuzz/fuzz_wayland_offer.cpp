@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Wayland reader's handling of an offer: the MIME names another program offers decide what is
 // fetched, and each part comes through a real pipe in pieces, possibly stalling.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The X11 reader's reading of an owner's TARGETS answer: which MIME names a change offers, and
 // which target it asks for the text, the picture and the password hint.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The X11 reader's assembly of one content: whole in one property, or in pieces (INCR) after an
 // announcement, with a limit on the whole; a text decoded as its pieces come.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The X11 reader's pure parts: what an owner's targets mean for capture, and how one content is
 // put together from a property or from INCR pieces. The reader against real owners is in
 // tests/x11/test_x11_reader.cpp.
