@@ -1,6 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/TextLook.h"
 
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QWidget>
 
 namespace {
@@ -14,7 +18,37 @@ QString sizeRule(const QFont& font) {
     if (font.pixelSize() > 0) return QStringLiteral("font-size: %1px;").arg(font.pixelSize());
     return {};
 }
+constexpr int kTabColumns = 8;
+
+void setTabStops(QPlainTextEdit& box) {
+    box.setTabStopDistance(kTabColumns * QFontMetricsF(box.font()).averageCharWidth());
+}
+
+// A child of the box that follows its font: a new text look, a skin or a style sheet all reach it
+// as a font change.
+class TabStopKeeper : public QObject {
+public:
+    explicit TabStopKeeper(QPlainTextEdit& box) : QObject(&box), box_(box) {
+        setObjectName(QStringLiteral("zepaTabStops"));
+        box.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &box_ && event->type() == QEvent::FontChange) setTabStops(box_);
+        return false;
+    }
+
+private:
+    QPlainTextEdit& box_;
+};
 } // namespace
+
+void keepTabStops(QPlainTextEdit& box) {
+    if (!box.findChild<QObject*>(QStringLiteral("zepaTabStops"), Qt::FindDirectChildrenOnly))
+        new TabStopKeeper(box);
+    setTabStops(box);
+}
 
 void setTextLook(QWidget& box, const QFont& font, const QColor& text, const QColor& base) {
     box.setFont(font);

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QColor>
 #include <QFont>
 
+class QPlainTextEdit;
 class QWidget;
 
 // Gives a text box its font and its text and background colours. The skin is an application-wide
@@ -13,3 +15,7 @@ void setTextLook(QWidget& box, const QFont& font, const QColor& text, const QCol
 
 QColor textColorOf(const QWidget& box);
 QColor baseColorOf(const QWidget& box);
+
+// Keeps the box's tab stops every 8 average character widths of its font, now and after every
+// font change, as editors and terminals do; Qt's default is a fixed 80 pixels whatever the font.
+void keepTabStops(QPlainTextEdit& box);

@@ -1,4 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/TextBox.h"
+#include "dialogs/TextLook.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -66,6 +68,7 @@ TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent) {
     });
     // Dragging or clicking the scroll bar is turning to the text too.
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { loadRest(); });
+    keepTabStops(*this);
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Capture as the window sees it: the window procedure, the monitoring switch, and the rendering
 // of what the history announces into the lists, the boxes and the status line.
 #include "history/ClipHistory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two settings dialogs. Each opening builds a fresh dialog; exec() keeps the event loop
 // running, so clipboard capture goes on while a dialog is open.
 #include "dialogs/frmOptions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help menu: the user manual, the forum and the about box.
 #include "mainwindow/frmMain.h"
 #include "settings/AppFolders.h"
@@ -9,17 +10,19 @@
 using namespace Module1;
 
 void frmMain::menuUser_Click() {
-    if (Shell::startBrowser(Shell::manualCommandLine(winDir, AppFolders::manualFolder()))) return;
-    Shell::showMessage(QMessageBox::Critical,
-                       QStringLiteral("IE浏览器启动过程中发生未知错误，请检查IE浏览器。"), this);
+    Shell::startBrowser(Shell::manualCommandLine(winDir, AppFolders::manualFolder()), this, [this] {
+        Shell::showMessage(QMessageBox::Critical,
+                           QStringLiteral("IE浏览器启动过程中发生未知错误，请检查IE浏览器。"), this);
+    });
 }
 
 void frmMain::menuDownload_Click() {
-    if (Shell::startBrowser(Shell::forumCommandLine(winDir))) return;
-    Shell::showMessage(QMessageBox::Critical,
-                       QStringLiteral("IE浏览器启动过程中发生未知错误，请手动启动浏览器访问") +
-                           Shell::kForumAddress + QStringLiteral("。"),
-                       this);
+    Shell::startBrowser(Shell::forumCommandLine(winDir), this, [this] {
+        Shell::showMessage(QMessageBox::Critical,
+                           QStringLiteral("IE浏览器启动过程中发生未知错误，请手动启动浏览器访问") +
+                               Shell::kForumAddress + QStringLiteral("。"),
+                           this);
+    });
 }
 
 void frmMain::menuAbout_Click() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shutdown of the whole program, and the minimise rule.
 #include "history/ClipHistory.h"
 #include "mainwindow/Lifecycle.h"

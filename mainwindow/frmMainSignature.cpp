@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Removing a web site's signature from the text on show.
 #include "history/ClipHistory.h"
 #include "history/SignatureRemoval.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Toolbar clicks and hover, the picture popup and the two dialogs.
 #include "mainwindow/ToolBar.h"
 #include "mainwindow/frmMain.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two history pages: page switching, what selecting an entry shows, the picture display
 // modes, the write-back of edits into the current slot, and the entries' tooltips and copy-back.
 #include "history/ClipHistory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/ArchiveWriter.h"
 #include "history/ClipHistory.h"
 #include "mainwindow/Icons.h"
@@ -10,6 +11,7 @@
 #include "shell/ClipboardReader.h"
 #include "shell/FileWriter.h"
 #include "shell/SingleInstance.h"
+#include "shell/Skin.h"
 #include "shell/StartOptions.h"
 #include "shell/TemporaryFiles.h"
 #include "shell/TerminationSignals.h"
@@ -42,6 +44,7 @@ int main(int argc, char* argv[]) {
     Shell::endQuietlyOnFatal(true);
     QApplication app(argc, argv);
     Shell::endQuietlyOnFatal(false);
+    Shell::useOwnStyle();
     // Qt hands large fills and image conversions to its global thread pool in slices. For the
     // widget areas a capture repaints, waking and waiting for helper threads costs more CPU than
     // the slices save (about a tenth of a text capture); one helper is enough.

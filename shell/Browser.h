@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <functional>
 
@@ -21,11 +23,19 @@ QString forumCommandLine(const QString& winDir);
 // Everything after the first "IEXPLORE.EXE " in a command line; a null text when there is none.
 QString browserArgument(const QString& commandLine);
 
-// Starts the browser from a command line without waiting for it. True when it started; false
-// when the line names no browser argument or the default browser cannot be started.
-bool startBrowser(const QString& commandLine);
+// How long after the start an unsuccessful end of the opener still counts as a failed start.
+// Some openers run the browser in the foreground; its exit status much later says nothing about
+// the start.
+inline constexpr int kBrowserStartWindowMs = 15000;
 
-// Tests put a stand-in for the start here; an empty hook restores the real one.
+// Starts the default browser from a command line without waiting for it. `failed` runs at once
+// when the line names no browser argument or the opener cannot be run, and later, on the UI
+// thread, when the opener ends unsuccessfully within the start window (xdg-open exits with 3
+// when it finds no way to open the address). It does not run once `context` is gone.
+void startBrowser(const QString& commandLine, QObject* context, std::function<void()> failed);
+
+// Tests put a stand-in for the start here (false: the start failed); an empty hook restores the
+// real one.
 using StartHook = std::function<bool(const QString& commandLine)>;
 void setStartHook(StartHook hook);
 

@@ -1,7 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/InputBox.h"
+#include "shell/BoxIcons.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QInputDialog>
+#include <QPushButton>
 
 namespace Shell {
 
@@ -27,6 +31,12 @@ QString inputBox(const QString& prompt, const QString& title, QWidget* parent) {
     box.setTextValue(QString());
     box.setOkButtonText(QStringLiteral("确定"));
     box.setCancelButtonText(QStringLiteral("取消"));
+    // Our own button pictures whatever the theme: some themes give dialog buttons dated ones.
+    if (auto* buttons = box.findChild<QDialogButtonBox*>()) {
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setIcon(okButtonIcon());
+        if (QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel))
+            cancel->setIcon(cancelButtonIcon());
+    }
     if (box.exec() != QDialog::Accepted) return QString();
     return box.textValue();
 }

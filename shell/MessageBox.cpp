@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/MessageBox.h"
+#include "shell/BoxIcons.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QStyle>
 
 namespace Shell {
 
@@ -25,7 +28,14 @@ void showMessage(QMessageBox::Icon icon, const QString& text, QWidget* parent) {
     if (!parent) parent = QApplication::activeWindow();
     QMessageBox box(icon, shown.title, shown.text, QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("zepaMessageBox"));
-    if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setText(QStringLiteral("确定"));
+    // Our own pictures, at the box's scale: the style's are dated and blurry at 2x.
+    const int side = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    const qreal scale = parent ? parent->devicePixelRatioF() : qApp->devicePixelRatio();
+    if (icon != QMessageBox::NoIcon) box.setIconPixmap(boxIcon(icon).pixmap(QSize(side, side), scale));
+    if (QAbstractButton* ok = box.button(QMessageBox::Ok)) {
+        ok->setText(QStringLiteral("确定"));
+        ok->setIcon(okButtonIcon());
+    }
     box.exec();
 }
 

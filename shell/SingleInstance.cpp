@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/SingleInstance.h"
 
 #include <QCryptographicHash>
@@ -8,6 +9,7 @@
 #include <QTimer>
 #include <cerrno>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -86,7 +88,13 @@ bool SingleInstance::claim() {
     // Only a live owner keeps the lock: a copy that crashed or was killed leaves a stale file that
     // is taken over at once. The lock is held for the whole run, so no age limit.
     lock_->setStaleLockTime(0);
-    if (lock_->tryLock(0)) {
+    // The lock names this process, host, machine and boot: for the owner's eyes only, like every
+    // other file here. The mask is set before the file exists, so it is never readable by others;
+    // nothing else runs yet that creates files.
+    const mode_t mask = ::umask(077);
+    const bool locked = lock_->tryLock(0);
+    ::umask(mask);
+    if (locked) {
         listen();
         return true;
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QByteArray>
@@ -6,6 +7,12 @@
 
 // The window's look: a Qt style sheet file applied to the whole program, dialogs included.
 namespace Shell {
+
+// Draws every control with Qt's Fusion style and a fixed light palette, whatever style and
+// colours the desktop's theme asks for: the skin paints light boxes and dark text, and a dark
+// theme's palette would otherwise draw radio buttons, check marks and scroll bars dark on them.
+// Called once before the first window.
+void useOwnStyle();
 
 // Applies the style sheet in file. A missing, unreadable or broken file leaves the program
 // unskinned and returns false with the reason in *error.

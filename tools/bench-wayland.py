@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """CPU per captured text on a Wayland desktop against X11, with one feed.
 
 The real program runs, with AutoSave on and its window shown, on:

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Capture-path benchmark: a private Xvfb, a clipboard owner of our own in another process, and the
 clipboard program under test (ours and, when installed, CopyQ) started fresh for every session.
 

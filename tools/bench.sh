@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The capture-path benchmark: builds the program and the benchmark's helpers, then measures on a
 # private Xvfb (see the README section "Benchmark"). Options go to tools/bench.py (--runs N,
 # --no-copyq, --json FILE). CopyQ is measured beside ours when it is installed.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Draws the toolbar icons and the program icon with ImageMagick and writes them as PNG files
 # into resources/icons/ (1x and @2x). The PNGs are committed; run this after changing a drawing.
 #
@@ -144,6 +145,60 @@ circle 12,6.8 12,8.4
 roundrectangle 10.6,10 13.4,18.5 0.8,0.8
 MVG
 
+# pair NAME SIZE: a square picture of SIZE logical pixels at 1x and 2x from the drawing on stdin,
+# drawn on a grid of SIZE units.
+pair() {
+  local drawing
+  drawing=$(cat)
+  render "$1.png" "$2" "$2" 1 0 0 <<<"$drawing"
+  render "$1@2x.png" "$2" "$2" 2 0 0 <<<"$drawing"
+}
+
+# Message box icons (32 px): information (the about box) and error.
+pair box-information 32 <<'MVG'
+stroke #1f4e8c stroke-width 1.5 fill #3d7cc9
+circle 16,16 16,2
+stroke none fill #ffffff
+circle 16,9.5 16,11.7
+roundrectangle 14.1,14 17.9,25 1,1
+MVG
+pair box-error 32 <<'MVG'
+stroke #8e2f2c stroke-width 1.5 fill #d9534f
+circle 16,16 16,2
+stroke #ffffff stroke-width 3.2 stroke-linecap round
+line 11,11 21,21
+line 21,11 11,21
+MVG
+
+# Dialog button icons (16 px): OK and cancel.
+pair button-ok 16 <<'MVG'
+stroke #2f7d4a stroke-width 2.2 fill none stroke-linecap round stroke-linejoin round
+polyline 3,8.5 6.5,12 13,4.5
+MVG
+pair button-cancel 16 <<'MVG'
+stroke #8e2f2c stroke-width 2.2 fill none stroke-linecap round
+line 4,4 12,12
+line 12,4 4,12
+MVG
+
+# Scroll-bar arrows (8 px), drawn by the skin whatever the desktop's theme.
+pair arrow-up 8 <<'MVG'
+stroke none fill #4a525a
+polygon 0.5,6 4,2 7.5,6
+MVG
+pair arrow-down 8 <<'MVG'
+stroke none fill #4a525a
+polygon 0.5,2 4,6 7.5,2
+MVG
+pair arrow-left 8 <<'MVG'
+stroke none fill #4a525a
+polygon 6,0.5 2,4 6,7.5
+MVG
+pair arrow-right 8 <<'MVG'
+stroke none fill #4a525a
+polygon 2,0.5 6,4 2,7.5
+MVG
+
 # The program icon: a clipboard with a written sheet.
 app_icon=$(
   cat <<'MVG'
@@ -160,9 +215,10 @@ stroke #4a525a fill #b8c0c8
 roundrectangle 11,2 21,8 2,2
 MVG
 )
-# Every size the menus and docks of an installed copy look for (hicolor); 16, 32 and 64 are also the
-# window's icon. Edges lie on even grid lines, so 1.5x (48 px) stays sharp as well.
-for size in 16 32 48 64 128 256; do
+# Every size the menus, panels and docks of an installed copy look for (hicolor); 16, 32 and 64 are
+# also the window's icon. Edges lie on even grid lines, so 1.5x (48 px) stays sharp as well; the
+# same drawing as SVG is the scalable one (resources/icons/zepaclip.svg).
+for size in 16 22 24 32 48 64 128 256; do
   render "app$size.png" 32 32 "$(awk -v n="$size" 'BEGIN { print n / 32 }')" 0 0 <<<"$app_icon"
 done
 echo "icons written to $out"

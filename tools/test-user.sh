@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by tests that must run something as an unprivileged user (sway refuses root; an
 # installed program is tried as a normal user would run it). Creates the user once.
 ZEPA_TEST_USER=zepatest

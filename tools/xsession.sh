@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced: starts and stops a private X server (Xvfb) with openbox and a tray host (trayer).
 start_x_session() {
   local n

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The data-control protocols are not in Debian 12's wayland-protocols: we carry their XML and let
 # wayland-scanner write the interface tables at build time. include() this with
 # ZEPA_WAYLAND_TARGET set to the library that holds the Wayland reader.

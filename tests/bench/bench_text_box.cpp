@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long showing a 50 MB text blocks the event loop, and what one key costs afterwards with
 // its write-back. Run: build/bench_text_box [lines|giant|wide]
 #include "WidgetInput.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A clipboard owner for the benchmark: holds the CLIPBOARD selection on its own X connection and
 // serves what the harness tells it to, counting every transfer a reader asks for.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures for the benchmark, and the floor a bare picture reader pays.
 //   benchpictures make W H SEED OUT.png   draws a screenshot-like picture (no alpha) and saves it
 //   benchpictures floor IN.png OUT.bmp    decodes the PNG and writes one BMP; prints the CPU

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Wayland clipboard owner for the benchmark: puts texts on the clipboard through data control
 // (no focus needed) and serves them, counting every transfer a reader asks for. It takes the
 // same commands as the X11 owner, benchowner, and feeds the same texts, so that the two desktops

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the tests that try an installed copy (cmake --install, the Debian package) the way
 # a user's desktop session runs it: as an unprivileged user with a fresh home, from a prefix that
 # user may not write to. As root the program runs as the test user; otherwise as ourselves.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the end-to-end tests. Each test runs its own copy of the program in a fresh
 # application folder with its own settings file, on the X server named by DISPLAY.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Soak load for the end-to-end soak test: through the benchmark's clipboard owner, a distinct
 text every 200 ms and a distinct 1920x1080 picture every 5 s, for SECONDS seconds.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Bad clipboard content and bad owners: no crash, and later changes are still captured.
 source "$(dirname "$0")/lib.sh"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A change that offers only a file list adds no entry; the texts that follow are taken as usual.
 source "$(dirname "$0")/lib.sh"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Ctrl+R switches monitoring off and on again; changes made while it is off are not fetched.
 source "$(dirname "$0")/lib.sh"
 

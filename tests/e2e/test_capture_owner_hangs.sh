@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # An owner that never answers holds up nothing the user sees: while the program waits for it, the
 # window answers a key at once, and the next copy is still captured.
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A thousand copies, one every 20 ms, with AutoSave on: all are captured and archived, none twice.
 source "$(dirname "$0")/lib.sh"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # PNG pictures copied in another program land in the image cache as BMP files named by label;
 # what is on the clipboard at start is not taken, and transparent parts are cached on white.
 source "$(dirname "$0")/lib.sh"

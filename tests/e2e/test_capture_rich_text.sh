@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A change that offers only rich text starts a text capture, which reads the plain text: there is
 # none, so an empty text is taken (and only once in a row, like any text).
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Password managers mark a copied password with the format x-kde-passwordManagerHint holding
 # "secret". Such a change is not captured at all, text alone or with a picture: no entry, no cache
 # file, nothing in the archive. Any other content of that format captures as usual.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Plain texts copied in another program fill the text history; with AutoSave on, the 100th is
 # archived as one GB18030 page with CR LF lines and the history starts again at 00.
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One change that offers a text and a picture together gives one entry in each history.
 source "$(dirname "$0")/lib.sh"
 

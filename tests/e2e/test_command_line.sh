@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # --help and --version answer on standard output without a display; a start with no display at
 # all, or with one that cannot be reached, ends with status 1 and a message, never a core dump.
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Both dialogs with the shipped skin, at 1x and on a 2x screen (QT_SCALE_FACTOR=2): 确定, the
 # default button, is drawn whole at its design size of 73 x 25 logical pixels, inside the dialog.
 # Set ZEPA_SHOTS to a folder to keep the screenshots (the whole screen with the dialog open).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A text folder on a full disk (a small tmpfs): the automatic archive of a full history fails,
 # the user is told once with the system's reason, captures go on, and once there is room again
 # the next capture writes every held text. Skipped where no file system can be mounted.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A logout (SIGTERM), Ctrl+C in a terminal (SIGINT) and a closed session (SIGHUP) end the
 # program as 退出 does: the picture cache is emptied, the icon leaves the tray and the exit
 # status is 0. A copy that was killed outright leaves its cache behind; the next start removes it.

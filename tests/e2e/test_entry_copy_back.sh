@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Getting an entry back: Return on an entry of the text list (reached with Tab from the text box)
 # and a double-click on another each put that entry on the clipboard; resting the mouse on an
 # entry shows its tooltip.

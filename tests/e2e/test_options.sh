@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Options dialog driven with the keyboard only: Ctrl+O opens it with 确定 focused, the
 # archive choice unlocks the folder boxes, a new text folder is typed, Return confirms. The
 # settings file then holds the choice, and the next full text history is archived there.

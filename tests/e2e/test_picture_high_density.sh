@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # On a 2x screen (QT_SCALE_FACTOR=2) a picture at its original size is drawn one picture pixel per
 # screen pixel: a 40x30 checkerboard of pure red and blue shows as exactly 600 red and 600 blue
 # screen pixels (drawn doubled it would be 2400 each). Stretched, it fills the whole picture box.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Ctrl+S archives a text and two pictures: one page in data/text holding the text, one copy per
 # picture in data/image, and the picture cache is emptied.
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Ctrl+F removes a typed signature from the text on show; Ctrl+Z right after brings every
 # occurrence back, and the stored entry follows. Each state is read back from the archive page of
 # 保存本页文本 (the first item of 数据), which keeps the entry. (Two saves in one second name their

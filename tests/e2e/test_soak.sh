@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A shortened soak (ZEPA_SOAK_SECONDS, 300 by default): a text every 200 ms and a 1920x1080
 # picture every 5 s with automatic archiving on. Every text and every picture offered ends up in
 # the archives, and the window keeps answering.

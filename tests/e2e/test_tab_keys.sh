@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Tab and Shift+Tab in the text box move the focus along the tab order and never reach the stored
 # text; Ctrl+Tab types a tab. The stored text is read back from the archive page of a save.
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The text display dialog driven with the keyboard: opened from the 设置 menu, red text and a blue
 # background picked with the arrow keys, Return for 确定. The text page then paints that way.
 source "$(dirname "$0")/lib.sh"

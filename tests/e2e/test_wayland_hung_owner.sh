@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # On sway with XWayland: while an owner that never sends its text holds the clipboard, the
 # window answers a key at once (Ctrl+O opens the options), and a later copy is captured.
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # On sway with XWayland (the window on XWayland, a Wayland window focused): a text copied with
 # wl-copy and put back with "复制到当前页到剪贴板" is what wl-paste reads, and a PNG copied with
 # wl-copy reaches the picture cache.

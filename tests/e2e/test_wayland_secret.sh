@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # On sway: a password manager's copy (x-kde-passwordManagerHint holding "secret") is never
 # fetched, neither its text nor its picture, and leaves no entry; the next ordinary copy is
 # captured as usual.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # On sway with swaybar, whose tray is a StatusNotifierWatcher and host on the session bus: the
 # program's icon registers there as an item of the program's own process with its tooltip;
 # minimised, the window hides to it; the middle click and the menu request leave it hidden, and

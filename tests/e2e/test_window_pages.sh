@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The main window on a real X server: a captured text shows on the text page, a captured
 # picture on the picture page (chosen through the 视图 menu), and neither page is blank.
 # Set ZEPA_SHOTS to a folder to keep the screenshots.

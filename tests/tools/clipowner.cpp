@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A clipboard owner for the end-to-end tests: offers everything it is given in one change of the
 // CLIPBOARD and stays until it is killed. It prints "ready" once it owns the clipboard, "listed"
 // each time another program asks which formats it offers and "served <format>" each time one is

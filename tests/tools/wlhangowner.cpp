@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Wayland clipboard owner for the end-to-end tests: it puts formats on the clipboard through
 // data control, serves those given with a file, and for any other keeps the pipe open and never
 // writes (an owner that hangs). It prints "ready" once the clipboard is its own and "asked

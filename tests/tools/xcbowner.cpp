@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A clipboard owner on plain xcb for the reader tests, good or deliberately bad. It owns the
 // CLIPBOARD until another program takes it (then it ends), prints "ready" once it owns it,
 // "asked TARGET" for every request and "served TARGET" once a content transfer is complete.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Layout tests run twice: with Qt's plain look and with the shipped skin.she applied, since a

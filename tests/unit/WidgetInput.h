@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Real input events for widget tests, delivered the way the window system's would be: straight to

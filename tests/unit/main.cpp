@@ -1,4 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "QtWarnings.h"
+#include "shell/Skin.h"
 
 #include <QApplication>
 #include <QMutex>
@@ -81,6 +83,8 @@ int main(int argc, char** argv) {
     previous = qInstallMessageHandler(&record);
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
+    // The look the program gives itself at start-up.
+    Shell::useOwnStyle();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new WarningCheck);
     return RUN_ALL_TESTS();

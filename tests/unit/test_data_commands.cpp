@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The save, copy and clear commands of the data menu and the picture popup.
 #include "CaptureFixture.h"
 

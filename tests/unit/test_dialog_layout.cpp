@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "LayoutChecks.h"
 #include "dialogs/frmOptions.h"
 #include "dialogs/frmSetSkin.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Full disks, names taken by another copy, links planted at our names and leftovers of a killed
 // copy: nothing that was captured is lost, and no archive name ever holds a partial file.
 #include "CaptureFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding an entry by its tooltip, and getting it back with a double-click or Return.
 #include "CaptureFixture.h"
 #include "WidgetInput.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real file writer: private permissions whatever the umask, no replacing in Mode::New, and a
 // planted link replaced, never followed, in Mode::Replace.
 #include "Pictures.h"

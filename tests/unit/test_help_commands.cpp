@@ -1,11 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user manual, the forum and the about box.
 #include "CaptureFixture.h"
 #include "shell/Browser.h"
 #include "shell/WindowsFolder.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QThread>
+#include <functional>
+#include <memory>
 
 using namespace Module1;
 
@@ -49,40 +55,90 @@ class BrowserStart : public ::testing::Test {
 protected:
     QTemporaryDir bin;
     QByteArray savedPath = qgetenv("PATH");
+    QObject context;
+    int failures = 0;
     void TearDown() override { qputenv("PATH", savedPath); }
 
-    QString installRecorder() {
-        const QString log = bin.path() + QStringLiteral("/args.log");
+    // An xdg-open that runs `body` with the address in "$1".
+    void installOpener(const QByteArray& body) {
         QFile script(bin.path() + QStringLiteral("/xdg-open"));
-        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" \"" +
-                     QFile::encodeName(log) + "\"\n");
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n" + body + "\n");
         script.close();
         script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        qputenv("PATH", QFile::encodeName(bin.path()) + ":/usr/bin:/bin");
+    }
+    QString installRecorder() {
+        const QString log = bin.path() + QStringLiteral("/args.log");
+        installOpener("printf '%s\\n' \"$#\" \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" \"" +
+                      QFile::encodeName(log) + "\"");
         return log;
+    }
+    void start(const QString& line) {
+        Shell::startBrowser(line, &context, [this] { ++failures; });
+    }
+    // Lets the opener end and its watcher report.
+    static void settle(const std::function<bool()>& done) {
+        QDeadlineTimer deadline(10000);
+        while (!done() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents();
+            QThread::msleep(20);
+        }
+        QCoreApplication::processEvents();
     }
 };
 
 TEST_F(BrowserStart, HandsTheArgumentToXdgOpenAsOneArgument) {
     const QString log = installRecorder();
-    qputenv("PATH", QFile::encodeName(bin.path()) + ":/usr/bin:/bin");
     const QString folder = QStringLiteral("/tmp/my folder; echo hacked \"q\"");
-    ASSERT_TRUE(Shell::startBrowser(Shell::manualCommandLine(Shell::GetWindowsDirectoryA(), folder)));
-    QDeadlineTimer deadline(10000);
-    while (!QFile::exists(log) && !deadline.hasExpired())
-        QThread::msleep(20);
+    start(Shell::manualCommandLine(Shell::GetWindowsDirectoryA(), folder));
+    settle([&] { return QFile::exists(log); });
     QFile f(log);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()),
               QStringLiteral("1\n") + folder + QStringLiteral("/readme.htm\n"));
+    // It ended with 0: a started browser, nothing to report.
+    QThread::msleep(200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(failures, 0);
 }
 
 TEST_F(BrowserStart, FailsWhenNoDefaultBrowserCanBeStarted) {
     qputenv("PATH", QFile::encodeName(bin.path())); // a folder without xdg-open
-    EXPECT_FALSE(Shell::startBrowser(Shell::forumCommandLine(Shell::GetWindowsDirectoryA())));
+    start(Shell::forumCommandLine(Shell::GetWindowsDirectoryA()));
+    EXPECT_EQ(failures, 1);
     // A line that names no browser program cannot be started either.
     installRecorder();
-    EXPECT_FALSE(Shell::startBrowser(QStringLiteral("C:\\WINDOWS\\notepad.exe readme.htm")));
+    start(QStringLiteral("C:\\WINDOWS\\notepad.exe readme.htm"));
+    EXPECT_EQ(failures, 2);
+}
+
+TEST_F(BrowserStart, FailsWhenTheOpenerEndsUnsuccessfully) {
+    // What xdg-open does on a desktop where it finds no way to open an address, and a crash.
+    const QByteArray openers[] = {
+        "echo \"xdg-open: no method available for opening '$1'\" >&2; exit 3",
+        "kill -SEGV $$",
+    };
+    for (const QByteArray& opener : openers) {
+        SCOPED_TRACE(opener.toStdString());
+        failures = 0;
+        installOpener(opener);
+        start(Shell::forumCommandLine(Shell::GetWindowsDirectoryA()));
+        EXPECT_EQ(failures, 0) << "the start does not wait for the opener";
+        settle([&] { return failures > 0; });
+        EXPECT_EQ(failures, 1);
+    }
+}
+
+TEST_F(BrowserStart, AFailureAfterItsWindowIsGoneIsNotReported) {
+    installOpener("sleep 0.3; exit 3");
+    auto window = std::make_unique<QObject>();
+    Shell::startBrowser(Shell::forumCommandLine(Shell::GetWindowsDirectoryA()), window.get(),
+                        [this] { ++failures; });
+    window.reset();
+    const QDeadlineTimer ended(1000); // the opener's 0.3 s and room to report
+    settle([&] { return ended.hasExpired(); });
+    EXPECT_EQ(failures, 0);
 }
 
 class HelpCommands : public CaptureFixture {

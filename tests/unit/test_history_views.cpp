@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two history pages: page switching, selection handling, display modes, the write-back of
 // edits, and how the picture views paint.
 #include "CaptureFixture.h"

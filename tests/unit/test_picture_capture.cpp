@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture capture: the cache, the numbers and the overflow policy on the model alone, and how the
 // main window renders the notices.
 #include "CaptureFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture box skips reading back the cache file it has just written, but never shows a stale
 // picture: a file changed on disk, or a box that shows something else by now, loads again.
 #include "Pictures.h"

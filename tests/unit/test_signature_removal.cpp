@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Removing a typed signature from the text on show.
 #include "CaptureFixture.h"
 #include "WidgetInput.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/SingleInstance.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +33,10 @@ TEST(SingleInstance, ASecondStartFromTheSameFolderAsksTheFirstToShowAndDoesNotRu
     int requests = 0;
     QObject::connect(&first, &SingleInstance::activationRequested, [&] { ++requests; });
     ASSERT_TRUE(first.claim());
+    // The lock tells who runs where: the owner alone may read it.
+    struct stat lockState {};
+    ASSERT_EQ(::stat(QFile::encodeName(first.lockPath()).constData(), &lockState), 0);
+    EXPECT_EQ(lockState.st_mode & 0777, 0600u);
 
     SingleInstance second(folder.path());
     EXPECT_FALSE(second.claim());

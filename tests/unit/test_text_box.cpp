@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text box with large texts: a large text goes in a piece at a time as the user turns to it, very long
 // lines are shown cut and read-only, and a text of many thousands of lines is shown with its lines grouped
 // into fewer blocks. What text() gives, and so what reaches a slot, stays exact, and the box reads back and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text capture: what the history keeps and announces (on the model alone), and how the main
 // window renders those notices.
 #include "CaptureFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Wayland reader against a small compositor of the test's own that offers either data-control
 // protocol, both or neither: the reader must pick ext_data_control_manager_v1 when it is there,
 // else zwlr_data_control_manager_v1, and speak the chosen one for reading a change and for putting

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as built: controls and their geometry, menus, toolbar, hover border, popup.
 #include "CaptureFixture.h"
 #include "LayoutChecks.h"

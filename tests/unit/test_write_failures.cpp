@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the history does when the disk lets it down: every archive page, picture copy and cache
 // file goes through the file writer, here a double whose devices fail on purpose.
 #include "CaptureFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The X11 clipboard reader against real owners on the X server named by DISPLAY: xclip, the Qt
 // owner of the end-to-end tests, our own process's Qt clipboard, and a small xcb owner that can
 // misbehave on purpose (tests/tools/xcbowner.cpp).
