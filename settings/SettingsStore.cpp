@@ -47,8 +47,8 @@ bool maySerialize(const QByteArray& bytes) {
                 bool ok = false;
                 const int digit = QString(text[i + 1]).toInt(&ok, base);
                 if (!ok) break;
-                value = value * std::uint32_t(base) + std::uint32_t(digit);
-                if (value > 0xffff) return true; // where Qt would cut it is no matter: refuse
+                // Qt keeps the low 16 bits of a long escape, as QChar does.
+                value = (value * std::uint32_t(base) + std::uint32_t(digit)) & 0xffff;
                 ++i;
             }
             plain += QChar(char16_t(value));

@@ -14,10 +14,11 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
-QTemporaryDir* folder = nullptr;
+std::unique_ptr<QTemporaryDir> folder; // removed at exit
 QString iniPath;
 } // namespace
 
@@ -26,7 +27,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     new QCoreApplication(*argc, *argv);
     // Each write is synced to disk; on a memory file system that costs nothing.
     const bool shm = QFileInfo(QStringLiteral("/dev/shm")).isWritable();
-    folder = shm ? new QTemporaryDir(QStringLiteral("/dev/shm/zepa-fuzz-XXXXXX")) : new QTemporaryDir();
+    folder = shm ? std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/zepa-fuzz-XXXXXX"))
+                 : std::make_unique<QTemporaryDir>();
     FUZZ_CHECK(folder->isValid());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder->path());
     iniPath = folder->path() + QStringLiteral("/Zepa超级剪贴板.ini");

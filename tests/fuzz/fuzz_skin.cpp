@@ -13,9 +13,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
-QTemporaryDir* folder = nullptr;
+std::unique_ptr<QTemporaryDir> folder; // removed at exit
 QString skinPath;
 } // namespace
 
@@ -29,7 +30,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     new QApplication(*argc, *argv);
     const bool shm = QFileInfo(QStringLiteral("/dev/shm")).isWritable();
-    folder = shm ? new QTemporaryDir(QStringLiteral("/dev/shm/zepa-fuzz-XXXXXX")) : new QTemporaryDir();
+    folder = shm ? std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/zepa-fuzz-XXXXXX"))
+                 : std::make_unique<QTemporaryDir>();
     FUZZ_CHECK(folder->isValid());
     skinPath = folder->path() + QStringLiteral("/skin.she");
     // A few kinds of control, each polished once, so that each new sheet is parsed and applied

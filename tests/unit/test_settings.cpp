@@ -197,6 +197,9 @@ TEST_F(SettingsTest, SerializedValuesAreNeverDecoded) {
         {"escapes that stand for themselves", "[Path]\ntxtPath=/kept\nimgPath=C:\\\\x86\\ttab\n", true},
         {"spelt across quotes and a continued line", "[Path]\ntxtPath=/kept\nimgPath=@Var\"i\\\nant\"(\\0)\n",
          false},
+        {"a long escape, cut as Qt cuts it", "[Path]\ntxtPath=/kept\nimgPath=\\777777777777\\x10040x\n",
+         true},
+        {"a long escape that ends as @", "[Path]\ntxtPath=/kept\nimgPath=\\x10040Variant(\\0)\n", false},
         {"control characters stored as escapes", "[Path]\ntxtPath=/kept\nimgPath=a\\x1\\0b\\x7f\n", true},
     };
     for (const auto& c : cases) {
