@@ -3,8 +3,10 @@
 
 #include "settings/RunningSettings.h"
 
+#include <QFile>
 #include <QSettings>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 namespace {
@@ -19,12 +21,63 @@ QSettings::Status withStore(const std::function<void(QSettings&)>& use) {
 QString keyOf(const QString& section, const QString& key) {
     return section + QLatin1Char('/') + key;
 }
+
+// QSettings decodes "@Variant(…)" and "@DateTime(…)" values with QDataStream, every one in the
+// file as soon as it reads the file: a forged length has it reserve gigabytes, a forged type
+// number makes it build any type. This program never writes such a value; a file that may hold
+// one is not handed to QSettings. What may: the names in the file as Qt reads its values, escapes
+// resolved (an escaped letter taken as itself), quotes dropped and continued lines joined.
+bool maySerialize(const QByteArray& bytes) {
+    const QString text = QString::fromUtf8(bytes);
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('"')) continue;
+        if (c != QLatin1Char('\\') || i + 1 == text.size()) {
+            plain += c;
+            continue;
+        }
+        const char16_t e = text[++i].unicode();
+        const bool hex = e == u'x' || e == u'X';
+        if (hex || (e >= u'0' && e <= u'7')) {
+            const int base = hex ? 16 : 8;
+            std::uint32_t value = hex ? 0 : e - u'0';
+            while (i + 1 < text.size()) {
+                bool ok = false;
+                const int digit = QString(text[i + 1]).toInt(&ok, base);
+                if (!ok) break;
+                // Qt keeps the low 16 bits of a long escape, as QChar does.
+                value = (value * std::uint32_t(base) + std::uint32_t(digit)) & 0xffff;
+                ++i;
+            }
+            plain += QChar(char16_t(value));
+        } else if (e == u'\r' || e == u'\n') { // a continued line
+            if (e == u'\r' && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
+        } else {
+            plain += QChar(e);
+        }
+    }
+    return plain.contains(QLatin1String("Variant(")) || plain.contains(QLatin1String("DateTime("));
+}
+
+QString storePath() {
+    // Naming the file does not read it.
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Zepa超级剪贴板")).fileName();
+}
+
+bool storeIsSafe(const QString& path) {
+    QFile f(path);
+    // Absent or unreadable: QSettings finds nothing to decode either.
+    return !f.open(QIODevice::ReadOnly) || !maySerialize(f.readAll());
+}
 } // namespace
 
 QString SettingsStore::read(const QString& section, const QString& key, const QString& defaultValue) {
     QString result = defaultValue;
-    // A file with broken lines still yields the keys it could parse; only an unreadable file or
-    // an absent key gives the default.
+    if (!storeIsSafe(storePath())) return result;
+    // A file with broken lines still yields the keys it could parse; only an unreadable file, one
+    // that may hold serialized values, or an absent key gives the default.
     withStore([&](QSettings& s) {
         const QVariant v = s.value(keyOf(section, key));
         if (!v.isValid()) return;
@@ -46,6 +99,15 @@ QString SettingsStore::read(const QString& section, const QString& key, const QS
 }
 
 bool SettingsStore::write(const QString& section, const QString& key, const QString& value) {
+    // Storing over a file that may hold serialized values would have QSettings read it first. It
+    // gave only defaults, and those are what the program runs with: it is set aside, kept for
+    // whoever wants to look at it, and a new file takes its place.
+    const QString path = storePath();
+    if (!storeIsSafe(path)) {
+        const QString aside = path + QStringLiteral(".damaged");
+        QFile::remove(aside);
+        if (!QFile::rename(path, aside)) return false;
+    }
     const QSettings::Status status = withStore([&](QSettings& s) {
         s.setValue(keyOf(section, key), value);
         s.sync();

@@ -5,7 +5,9 @@
 
 // The per-user settings store: one INI file, $XDG_CONFIG_HOME/Zepa超级剪贴板.ini, with the
 // sections [Path] and [Option]. Failures never reach the caller: a read that fails gives the
-// default, a write that fails leaves the file as it was.
+// default, a write that fails leaves the file as it was. A file that may hold serialized values
+// (which this program never writes, and which Qt would decode) reads as all defaults; a write
+// sets it aside as "<file>.damaged" first.
 class SettingsStore {
 public:
     // The stored text when the key exists (also when it is empty), else defaultValue.

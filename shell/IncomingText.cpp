@@ -50,11 +50,22 @@ IncomingText::IncomingText(Encoding encoding) : utf8_(encoding == Encoding::Utf8
 
 IncomingText::IncomingText(const QByteArray& charset) : IncomingText(Encoding::Utf8) {
     const QByteArray name = charset.trimmed().toLower();
-    if (name.isEmpty() || name == "utf-8" || name == "utf8") return;
-    QStringDecoder named(name.constData());
-    if (!named.isValid()) return;
-    decoder_.emplace(std::move(named));
+    // Every spelling Qt takes for UTF-8 ("UTF_8" too) is cut by hand as above: Qt's own decoder,
+    // kept across pieces, loses the character after a sequence that a cut left broken.
+    const auto builtin = QStringConverter::encodingForName(name.constData());
+    if (name.isEmpty() || builtin == QStringConverter::Utf8) return;
     utf8_ = false;
+    if (builtin == QStringConverter::Latin1) { // one byte a character: any cut will do
+        decoder_.emplace(QStringConverter::Latin1);
+        return;
+    }
+    QStringDecoder named(name.constData());
+    if (!named.isValid()) {
+        utf8_ = true;
+        return;
+    }
+    decoder_.emplace(std::move(named));
+    whole_ = true;
 }
 
 IncomingText IncomingText::forFormat(const QString& format) {
@@ -65,6 +76,10 @@ IncomingText IncomingText::forFormat(const QString& format) {
 }
 
 void IncomingText::expect(qsizetype bytes) {
+    if (whole_) {
+        bytes_.reserve(std::min(std::max<qsizetype>(bytes, 0), kMaxReserved));
+        return;
+    }
     text_.reserve(std::min(decoder_->requiredSpace(std::max<qsizetype>(bytes, 0)), kMaxReserved));
 }
 
@@ -82,6 +97,10 @@ void IncomingText::add(QByteArrayView piece) {
 }
 
 void IncomingText::decode(QByteArrayView bytes) {
+    if (whole_) {
+        bytes_.append(bytes.data(), bytes.size());
+        return;
+    }
     if (!utf8_) return append(bytes); // no cutting needed: that decoder keeps its own state
     if (!carry_.isEmpty()) {
         // The carried sequence takes the continuation bytes it lacks; a byte that is none breaks
@@ -114,6 +133,10 @@ void IncomingText::append(QByteArrayView bytes) {
 }
 
 QString IncomingText::finish() {
+    if (whole_) {
+        whole_ = false;
+        append(std::exchange(bytes_, QByteArray()));
+    }
     if (!carry_.isEmpty()) append(std::exchange(carry_, QByteArray()));
     heldNul_ = false;
     // A reservation from a size counted in bytes can be far more than the characters it holds.

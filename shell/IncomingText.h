@@ -11,7 +11,9 @@
 // A clipboard text that arrives in pieces, decoded as each piece comes, so that a reader never
 // holds the whole of its bytes next to the whole of the text. UTF-8 comes out exactly as
 // QString::fromUtf8 would give it from all the bytes at once (a leading BOM dropped, each bad byte a
-// replacement character), wherever the pieces were cut.
+// replacement character), wherever the pieces were cut. Other named charsets (UTF-16, GB18030…)
+// are rare on a clipboard: their bytes are kept and decoded at the end, since Qt's decoders for
+// them, fed piece by piece, lose the character after a sequence that a cut left broken.
 class IncomingText {
 public:
     enum class Encoding { Utf8, Latin1 };
@@ -38,6 +40,8 @@ private:
     QString text_;
     std::optional<QStringDecoder> decoder_;
     bool utf8_ = true;
+    bool whole_ = false;   // the bytes are decoded at the end, all at once
+    QByteArray bytes_;     // those bytes
     QByteArray carry_;     // UTF-8: the start of a sequence the next piece ends
     bool started_ = false; // UTF-8: a byte was decoded (a BOM counts only first)
     bool dropTerminator_ = false;

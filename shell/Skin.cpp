@@ -62,9 +62,17 @@ void useOwnStyle() {
         QApplication::setPalette(own, kind);
 }
 
-bool attachSkin(const QString& file, QString* error) {
+std::optional<QString> skinSheet(const QByteArray& bytes) {
     // A style sheet is a few kilobytes; anything far bigger is not one.
-    constexpr qint64 kLargest = 1024 * 1024;
+    if (bytes.size() > kLargestSkin) return std::nullopt;
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString sheet = decode(bytes);
+    // Binary junk would only make Qt's parser complain; keep the plain look instead.
+    if (decode.hasError() || bytes.contains('\0')) return std::nullopt;
+    return sheet;
+}
+
+bool attachSkin(const QString& file, QString* error) {
     QFile f(file);
     if (!f.exists()) {
         *error = QStringLiteral("找不到皮肤文件: ") + file;
@@ -74,16 +82,13 @@ bool attachSkin(const QString& file, QString* error) {
         *error = QStringLiteral("无法读取皮肤文件: ") + file;
         return false;
     }
-    const QByteArray bytes = f.read(kLargest + 1);
-    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString sheet = decode(bytes);
-    // Binary junk would only make Qt's parser complain; keep the plain look instead.
-    if (bytes.size() > kLargest || decode.hasError() || bytes.contains('\0')) {
+    const std::optional<QString> sheet = skinSheet(f.read(kLargestSkin + 1));
+    if (!sheet) {
         *error = QStringLiteral("皮肤文件格式错误: ") + file;
         return false;
     }
     loadShellPictures(); // pictures the sheet may name
-    qApp->setStyleSheet(sheet);
+    qApp->setStyleSheet(*sheet);
     return true;
 }
 

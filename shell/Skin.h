@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <optional>
 
 // The window's look: a Qt style sheet file applied to the whole program, dialogs included.
 namespace Shell {
@@ -15,5 +17,12 @@ void useOwnStyle();
 // Applies the style sheet in file. A missing, unreadable or broken file leaves the program
 // unskinned and returns false with the reason in *error.
 bool attachSkin(const QString& file, QString* error);
+
+// The style sheet that a skin file's bytes hold; nothing when they hold none (too large, not
+// UTF-8, or binary).
+std::optional<QString> skinSheet(const QByteArray& bytes);
+
+// A skin file larger than this is no style sheet; attachSkin reads no more than one byte past it.
+constexpr qint64 kLargestSkin = 1024 * 1024;
 
 } // namespace Shell

@@ -1,17 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/WaylandSession.h"
 
-#include "shell/ClipboardPort.h"
-#include "shell/IncomingPicture.h"
-
 #include <QBuffer>
 #include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
-
-namespace {
-const QString kPasswordHint = QStringLiteral("x-kde-passwordManagerHint");
-} // namespace
 
 WaylandSession::WaylandSession(Deliver deliver) : deliver_(std::move(deliver)) {}
 
@@ -44,15 +37,7 @@ void WaylandSession::selectionChanged(wl_proxy* offer, const QStringList& format
     }
     // A newer content makes whatever is still being read of the older one worthless.
     dropJob();
-    job_ = std::make_unique<Job>();
-    job_->offer = offer;
-    job_->snapshot.formats = formats;
-    if (formats.contains(kPasswordHint)) job_->parts.emplace_back(Part::Hint, kPasswordHint);
-    job_->snapshot.textFormat = ClipboardFormats::bestTextFormat(formats);
-    if (!job_->snapshot.textFormat.isEmpty()) job_->parts.emplace_back(Part::Text, job_->snapshot.textFormat);
-    job_->snapshot.imageFormat = ClipboardFormats::bestImageFormat(formats);
-    if (!job_->snapshot.imageFormat.isEmpty())
-        job_->parts.emplace_back(Part::Image, job_->snapshot.imageFormat);
+    job_ = std::make_unique<Job>(Job{offer, WaylandOfferRead(formats), nullptr});
     fetchNext();
 }
 
@@ -62,7 +47,7 @@ void WaylandSession::setWatching(bool on) {
 }
 
 void WaylandSession::fetchNext() {
-    if (job_->next >= job_->parts.size()) {
+    if (job_->read.done()) {
         deliverJob(true);
         return;
     }
@@ -71,51 +56,19 @@ void WaylandSession::fetchNext() {
         deliverJob(false);
         return;
     }
-    const auto& [part, format] = job_->parts[job_->next];
-    control_.receive(job_->offer, format, fds[1]);
+    control_.receive(job_->offer, job_->read.format(), fds[1]);
     close(fds[1]);
-    if (part == Part::Text)
-        job_->reader = std::make_unique<PipeTextReader>(fds[0], IncomingText::forFormat(format));
-    else
-        job_->reader = std::make_unique<PipeReader>(fds[0]);
+    job_->reader = job_->read.reader(fds[0]);
 }
 
 void WaylandSession::partRead() {
-    const QByteArray& data = job_->reader->data();
-    switch (job_->parts[job_->next].first) {
-    case Part::Hint:
-        job_->snapshot.passwordHint = data;
-        break;
-    case Part::Text:
-        job_->snapshot.text = static_cast<PipeTextReader&>(*job_->reader).takeText();
-        break;
-    case Part::Image:
-        job_->imageBytes = data;
-        break;
-    }
+    job_->read.partRead(*job_->reader);
     job_->reader.reset();
-    ++job_->next;
-    // The hint is fetched first: a password manager's secret is never read at all.
-    if (ClipboardSnapshot::isSecret(job_->snapshot.passwordHint)) {
-        job_->snapshot.textFormat.clear();
-        job_->snapshot.imageFormat.clear();
-        job_->next = job_->parts.size();
-    }
     fetchNext();
 }
 
 void WaylandSession::deliverJob(bool readable) {
-    ClipboardSnapshot snapshot = std::move(job_->snapshot);
-    if (readable) {
-        // Decoded here, so that the window thread never spends time on it.
-        if (!job_->imageBytes.isEmpty())
-            snapshot.image = IncomingPicture::decode(std::move(job_->imageBytes));
-    } else {
-        // A change that cannot be read counts as offering its formats with nothing in them.
-        snapshot.text = QString();
-        snapshot.image = QImage();
-        snapshot.passwordHint = QByteArray();
-    }
+    const ClipboardSnapshot snapshot = job_->read.finish(readable);
     dropJob();
     deliver_(snapshot);
 }

@@ -4,6 +4,7 @@
 #include "shell/ClipboardSnapshot.h"
 #include "shell/PipeTransfer.h"
 #include "shell/WaylandDataControl.h"
+#include "shell/WaylandOfferRead.h"
 
 #include <QHash>
 #include <chrono>
@@ -44,14 +45,10 @@ public:
     void clear();
 
 private:
-    enum class Part { Hint, Text, Image };
     struct Job {
         wl_proxy* offer = nullptr;
-        ClipboardSnapshot snapshot;
-        std::vector<std::pair<Part, QString>> parts; // what to fetch, in order
-        size_t next = 0;
-        std::unique_ptr<PipeReader> reader;
-        QByteArray imageBytes;
+        WaylandOfferRead read;
+        std::unique_ptr<PipeReader> reader; // the part being read
     };
     using SourceData = QHash<QString, QByteArray>;
 

@@ -3,9 +3,9 @@
 
 #include "shell/ClipboardPort.h"
 #include "shell/IncomingPicture.h"
-#include "shell/IncomingText.h"
+#include "shell/X11Targets.h"
+#include "shell/X11Transfer.h"
 
-#include <QHash>
 #include <QImage>
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <optional>
 #include <poll.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -27,8 +26,6 @@ using Clock = std::chrono::steady_clock;
 
 // An owner that sends nothing for this long has hung or gone: its change is given up.
 constexpr auto kStallLimit = std::chrono::milliseconds(2000);
-// No real owner offers this many formats; the rest of a longer list is junk.
-constexpr std::uint32_t kMaxTargets = 1024;
 // One item larger than this is not taken (the owner is left waiting; the window then goes).
 constexpr qsizetype kMaxBytes = qsizetype(1) << 30;
 
@@ -59,14 +56,7 @@ private:
         xcb_timestamp_t time = 0;
         Step step = Step::Targets;
         xcb_atom_t target = 0;
-        bool incr = false;                // the owner sends the content in pieces
-        qsizetype announced = -1;         // the size it announced for them
-        qsizetype size = 0;               // what has come of them
-        bool received = false;            // a piece (or the whole) has come
-        QByteArray data;                  // what came, for every step but the text
-        std::optional<IncomingText> text; // the text, decoded as it comes
-        xcb_atom_t type = 0;
-        std::uint8_t format = 0;
+        std::unique_ptr<X11Transfer> transfer; // the step's content, as it comes
         Clock::time_point lastProgress;
 
         ClipboardSnapshot snapshot;
@@ -82,9 +72,7 @@ private:
     void selectionNotified(const xcb_selection_notify_event_t* ev);
     void propertyChanged(const xcb_property_notify_event_t* ev);
     Reply<xcb_get_property_reply_t> takeProperty();
-    bool receive(const xcb_get_property_reply_t* r);
-    IncomingText textDecoder() const;
-    void stepDone(bool ok);
+    void stepDone();
     void advance(Step after);
     void finish();
     void abandon();
@@ -99,7 +87,8 @@ private:
     int wakeFds_[2] = {-1, -1};
 
     QByteArray selection_; // the selection watched: CLIPBOARD, or PRIMARY
-    xcb_atom_t clipboard_ = 0, targets_ = 0, incr_ = 0, utf8_ = 0, text_ = 0, property_ = 0;
+    xcb_atom_t clipboard_ = 0, incr_ = 0, property_ = 0;
+    X11Targets::Atoms atoms_;
     std::unordered_map<xcb_atom_t, QString> names_; // atom names never change on a server
 
     bool pending_ = false; // a change not read yet
@@ -143,10 +132,13 @@ bool X11ClipboardReader::Worker::open(QString* error) {
     }
 
     clipboard_ = intern(selection_.constData());
-    targets_ = intern("TARGETS");
     incr_ = intern("INCR");
-    utf8_ = intern("UTF8_STRING");
-    text_ = intern("TEXT");
+    atoms_.atom = XCB_ATOM_ATOM;
+    atoms_.pixmap = XCB_ATOM_PIXMAP;
+    atoms_.string = XCB_ATOM_STRING;
+    atoms_.utf8 = intern("UTF8_STRING");
+    atoms_.text = intern("TEXT");
+    atoms_.targets = intern("TARGETS");
     property_ = intern(QByteArray("ZEPA_" + selection_).constData());
 
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
@@ -240,21 +232,19 @@ void X11ClipboardReader::Worker::begin() {
     const std::uint32_t mask[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
     xcb_create_window(c_, 0, change_->window, root_, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                       XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, mask);
-    request(Step::Targets, targets_);
+    request(Step::Targets, atoms_.targets);
 }
 
 void X11ClipboardReader::Worker::request(Step step, xcb_atom_t target) {
     Change& ch = *change_;
     ch.step = step;
     ch.target = target;
-    ch.incr = false;
-    ch.announced = -1;
-    ch.size = 0;
-    ch.received = false;
-    ch.data = QByteArray();
-    ch.text.reset();
-    ch.type = 0;
-    ch.format = 0;
+    X11Transfer::TextDecoder decoder;
+    if (step == Step::Text)
+        decoder = [target, format = ch.snapshot.textFormat, atoms = atoms_](std::uint32_t type) {
+            return X11Targets::textDecoder(target, type, format, atoms);
+        };
+    ch.transfer = std::make_unique<X11Transfer>(incr_, kMaxBytes, std::move(decoder));
     ch.lastProgress = Clock::now();
     xcb_convert_selection(c_, ch.window, clipboard_, target, property_, ch.time);
 }
@@ -267,88 +257,60 @@ Reply<xcb_get_property_reply_t> X11ClipboardReader::Worker::takeProperty() {
     return r;
 }
 
+namespace {
+X11Transfer::Property propertyOf(const xcb_get_property_reply_t* r) {
+    return {r->type, r->format,
+            QByteArrayView(static_cast<const char*>(xcb_get_property_value(r)),
+                           xcb_get_property_value_length(r))};
+}
+} // namespace
+
 void X11ClipboardReader::Worker::selectionNotified(const xcb_selection_notify_event_t* ev) {
     if (!change_ || ev->requestor != change_->window || ev->selection != clipboard_ ||
-        ev->target != change_->target || change_->incr)
+        ev->target != change_->target || change_->transfer->incremental())
         return;
+    X11Transfer& t = *change_->transfer;
     change_->lastProgress = Clock::now();
-    if (ev->property != property_) return stepDone(false); // refused
-    const Reply<xcb_get_property_reply_t> r = takeProperty();
-    if (!r) return stepDone(false);
-    if (r->type == incr_) {
-        // Deleting the property (done by the read) asks for the first piece. The announced size
-        // is only a lower bound, and may be a lie: what is reserved for it is capped.
-        change_->incr = true;
-        if (r->format == 32 && xcb_get_property_value_length(r.get()) >= 4) {
-            std::uint32_t size = 0;
-            std::memcpy(&size, xcb_get_property_value(r.get()), 4);
-            change_->announced = qsizetype(size);
-        }
-        return;
-    }
-    receive(r.get());
-    stepDone(r->type != XCB_NONE);
-}
-
-// Takes the content of a reply, or one piece of it; false when the pieces disagree on their unit.
-bool X11ClipboardReader::Worker::receive(const xcb_get_property_reply_t* r) {
-    Change& ch = *change_;
-    if (!ch.received) {
-        ch.received = true;
-        ch.type = r->type;
-        ch.format = r->format;
-        if (ch.step == Step::Text && ch.format == 8) {
-            ch.text.emplace(textDecoder());
-            if (ch.announced > 0) ch.text->expect(ch.announced);
-        } else if (ch.step != Step::Text && ch.announced > 0) {
-            ch.data.reserve(std::min<qsizetype>(ch.announced, qsizetype(64) << 20));
-        }
-    } else if (ch.format != r->format) {
-        return false;
-    }
-    const auto* value = static_cast<const char*>(xcb_get_property_value(r));
-    const int len = xcb_get_property_value_length(r);
-    if (ch.text)
-        ch.text->add(QByteArrayView(value, len));
-    else if (ch.step != Step::Text)
-        ch.data.append(value, len);
-    return true;
+    const Reply<xcb_get_property_reply_t> r = ev->property == property_ ? takeProperty() : nullptr;
+    if (r)
+        t.answered(propertyOf(r.get())); // for pieces, the read deleted it, and so asked for the first
+    else
+        t.fail(); // refused, or larger than we take
+    if (t.state() != X11Transfer::State::Pieces) stepDone();
 }
 
 void X11ClipboardReader::Worker::propertyChanged(const xcb_property_notify_event_t* ev) {
-    if (!change_ || !change_->incr || ev->window != change_->window || ev->atom != property_ ||
-        ev->state != XCB_PROPERTY_NEW_VALUE)
+    if (!change_ || !change_->transfer->incremental() || ev->window != change_->window ||
+        ev->atom != property_ || ev->state != XCB_PROPERTY_NEW_VALUE)
         return;
-    Change& ch = *change_;
-    ch.lastProgress = Clock::now();
+    X11Transfer& t = *change_->transfer;
+    change_->lastProgress = Clock::now();
     const Reply<xcb_get_property_reply_t> r = takeProperty();
-    if (!r) return stepDone(false);
-    const int len = xcb_get_property_value_length(r.get());
-    if (len == 0) return stepDone(true); // the empty piece ends the content
-    ch.size += len;
-    if (ch.size > kMaxBytes || !receive(r.get())) return stepDone(false);
+    if (r)
+        t.piece(propertyOf(r.get()));
+    else
+        t.fail();
+    if (t.state() != X11Transfer::State::Pieces) stepDone();
 }
 
-void X11ClipboardReader::Worker::stepDone(bool ok) {
+void X11ClipboardReader::Worker::stepDone() {
     Change& ch = *change_;
-    // Content comes in bytes; a list of numbers where bytes belong is junk.
-    const bool bytes = ok && (ch.format == 8 || (ch.format == 0 && !ch.received));
+    X11Transfer& t = *ch.transfer;
     switch (ch.step) {
     case Step::Targets:
-        if (ok) learnTargets();
+        if (t.state() == X11Transfer::State::Done) learnTargets();
         break;
     case Step::Hint:
-        if (bytes) ch.snapshot.passwordHint = ch.data.isNull() ? QByteArray("", 0) : ch.data;
+        if (t.gaveBytes()) ch.snapshot.passwordHint = t.data().isNull() ? QByteArray("", 0) : t.data();
         break;
     case Step::Text:
-        if (bytes) ch.snapshot.text = ch.text ? ch.text->finish() : QStringLiteral("");
+        if (t.gaveBytes()) ch.snapshot.text = t.takeText();
         break;
     case Step::Image:
-        if (bytes) ch.imageBytes = std::move(ch.data);
+        if (t.gaveBytes()) ch.imageBytes = t.takeData();
         break;
     }
-    ch.data = QByteArray();
-    ch.text.reset();
+    ch.transfer.reset();
     advance(ch.step);
 }
 
@@ -381,17 +343,15 @@ void X11ClipboardReader::Worker::abandon() {
     change_.reset();
 }
 
-// The owner's targets as the MIME names capture decides on, named the way Qt names them, so that a
-// change counts as text, picture, rich text or file list exactly as it did through Qt's clipboard.
+// The owner's targets as the MIME names capture decides on, and which of them to fetch.
 void X11ClipboardReader::Worker::learnTargets() {
     Change& ch = *change_;
-    if (ch.format != 32 || (ch.type != XCB_ATOM_ATOM && ch.type != targets_)) return; // junk
-    const std::uint32_t count = std::min<std::uint32_t>(std::uint32_t(ch.data.size() / 4), kMaxTargets);
-    std::vector<xcb_atom_t> atoms(count);
-    std::memcpy(atoms.data(), ch.data.constData(), count * 4);
+    const X11Transfer& t = *ch.transfer;
+    const auto atoms = X11Targets::list(t.type(), t.format(), t.data(), atoms_);
+    if (!atoms) return; // junk
 
     std::vector<std::pair<xcb_atom_t, xcb_get_atom_name_cookie_t>> asked;
-    for (xcb_atom_t a : atoms)
+    for (xcb_atom_t a : *atoms)
         if (a != XCB_NONE && !names_.count(a)) asked.emplace_back(a, xcb_get_atom_name(c_, a));
     for (const auto& [a, cookie] : asked) {
         xcb_generic_error_t* e = nullptr;
@@ -402,63 +362,13 @@ void X11ClipboardReader::Worker::learnTargets() {
                 QString::fromLatin1(xcb_get_atom_name_name(r.get()), xcb_get_atom_name_name_length(r.get()));
     }
 
-    bool utf8 = false, latin1 = false, text = false;
-    QHash<QString, xcb_atom_t> byName;
-    for (xcb_atom_t a : atoms) {
-        const auto found = names_.find(a);
-        if (found == names_.end()) continue;
-        QString mime = found->second;
-        if (!byName.contains(mime)) byName.insert(mime, a);
-        if (a == utf8_ || a == XCB_ATOM_STRING || a == text_) {
-            utf8 = utf8 || a == utf8_;
-            latin1 = latin1 || a == XCB_ATOM_STRING;
-            text = text || a == text_;
-            mime = QStringLiteral("text/plain");
-        } else if (a == XCB_ATOM_PIXMAP) {
-            mime = QStringLiteral("image/ppm");
-        } else if (mime == QLatin1String("text/x-moz-url")) {
-            mime = QStringLiteral("text/uri-list");
-        }
-        if (!ch.snapshot.formats.contains(mime)) ch.snapshot.formats << mime;
-    }
-    const QStringList& formats = ch.snapshot.formats;
-
-    // The plain text: the format capture names is the one that says UTF-8, else the first one.
-    const QString chosen = ClipboardFormats::bestTextFormat(formats);
-    if (!chosen.isEmpty()) {
-        ch.snapshot.textFormat = chosen;
-        // UTF8_STRING holds the same text as any text/plain target, and needs no converting.
-        if (utf8)
-            ch.textTarget = utf8_;
-        else if (byName.contains(chosen))
-            ch.textTarget = byName.value(chosen);
-        else if (latin1)
-            ch.textTarget = XCB_ATOM_STRING;
-        else if (text)
-            ch.textTarget = text_;
-    }
-
-    const QString image = ClipboardFormats::bestImageFormat(formats);
-    if (!image.isEmpty() && byName.value(image, XCB_ATOM_PIXMAP) != XCB_ATOM_PIXMAP) {
-        ch.snapshot.imageFormat = image;
-        ch.imageTarget = byName.value(image);
-    }
-    ch.hintTarget = byName.value(QStringLiteral("x-kde-passwordManagerHint"), XCB_NONE);
-}
-
-// How the text is to be decoded, by the target asked for and the type the owner answered with.
-IncomingText X11ClipboardReader::Worker::textDecoder() const {
-    const Change& ch = *change_;
-    if (ch.type == XCB_ATOM_STRING || (ch.target == text_ && ch.type != utf8_)) {
-        IncomingText latin1(IncomingText::Encoding::Latin1);
-        latin1.dropTerminator();
-        return latin1;
-    }
-    // A text/plain target names its charset, if any; the X11 string targets are C strings, and
-    // some owners count their terminator.
-    IncomingText text = ch.target == utf8_ ? IncomingText() : IncomingText::forFormat(ch.snapshot.textFormat);
-    if (ch.target == utf8_ || ch.target == XCB_ATOM_STRING || ch.target == text_) text.dropTerminator();
-    return text;
+    const X11Targets::Choice choice = X11Targets::choose(*atoms, names_, atoms_);
+    ch.snapshot.formats = choice.formats;
+    ch.snapshot.textFormat = choice.textFormat;
+    ch.snapshot.imageFormat = choice.imageFormat;
+    ch.textTarget = choice.textTarget;
+    ch.imageTarget = choice.imageTarget;
+    ch.hintTarget = choice.hintTarget;
 }
 
 void X11ClipboardReader::Worker::deliver(ClipboardSnapshot snapshot) {

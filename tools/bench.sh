@@ -5,6 +5,10 @@
 # --no-copyq, --json FILE). CopyQ is measured beside ours when it is installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# --fuzz SECONDS: the longer run of the fuzz targets instead (tools/fuzz.sh), SECONDS each.
+if [ "${1:-}" = "--fuzz" ]; then
+  exec bash tools/fuzz.sh "${2:?--fuzz needs a number of seconds}"
+fi
 bash tools/deps.sh --test
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)

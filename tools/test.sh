@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and runs every test: unit and widget tests, end-to-end tests
 # on a private X server with a window manager and a tray host, the same unit tests built with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the formatting check.
-# --quick (for development) leaves out the tests labelled slow and the sanitizer build.
+# AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz targets for a short while, and the
+# formatting check.
+# --quick (for development) leaves out the tests labelled slow, the sanitizer build and the fuzz
+# targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 quick=0
@@ -44,6 +46,12 @@ if [ $quick -eq 0 ]; then
   echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
   (cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest -L unit --no-tests=error --output-on-failure --timeout 600) || status=1
+fi
+
+# The readers of what other programs send, fed random input (about 20 s a target, no display).
+if [ $quick -eq 0 ]; then
+  echo "== fuzz targets"
+  bash tools/fuzz.sh 20 || status=1
 fi
 
 stop_x_session

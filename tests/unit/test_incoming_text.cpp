@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/IncomingText.h"
 
+#include <QStringDecoder>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -120,6 +122,58 @@ TEST(IncomingText, OtherEncodingsAndTheTerminator) {
             const QString text = inPieces(c.make(), c.bytes, cuts);
             EXPECT_FALSE(text.isNull());
             EXPECT_EQ(text, c.text) << hex(text);
+        }
+    }
+}
+
+// Found by fuzzing: under a charset name Qt also takes for UTF-8, the character after a sequence
+// broken by a cut was lost.
+TEST(IncomingText, EveryNameOfUtf8IsCutLikeUtf8) {
+    const struct {
+        QByteArray bytes;
+        qsizetype cut;
+    } splits[] = {{"a\xe2\x82"
+                   "b",
+                   3},
+                  {QByteArray("\xd8\0\x18", 3), 1},
+                  {"\xf0\x9f"
+                   "c\xf0\x9f\x98\x80",
+                   2}};
+    for (const char* format : {"text/plain;charset=UTF_8", "text/plain;charset=utf-8",
+                               "text/plain;charset=UTF8", "text/plain;charset=Utf_8 "}) {
+        for (const auto& s : splits) {
+            SCOPED_TRACE(std::string(format) + " " + s.bytes.toHex().toStdString());
+            const QString text =
+                inPieces(IncomingText::forFormat(QString::fromLatin1(format)), s.bytes, {s.cut});
+            EXPECT_EQ(text, QString::fromUtf8(s.bytes)) << hex(text);
+        }
+    }
+}
+
+// Found by fuzzing: GB18030 lost the character after a four-byte sequence a cut left broken.
+TEST(IncomingText, OtherCharsetsGiveWhatDecodingTheWholeGives) {
+    const struct {
+        const char* charset;
+        QByteArray bytes;
+    } cases[] = {
+        {"gb18030", "\xd6\xd0\x81\x30#\xce\xc4\x81\x30\x81\x30"},
+        {"GB18030", "\xd6\xd0\xce\xc4\x81\x30\x81\x30"},
+        {"big5", "\xa4\xa4\xa4#\xe5"},
+        {"shift_jis", "\x93\xfa#\x96\x7b\x8c"},
+        {"utf-16", QByteArray("\xff\xfeh\0\x3d\xd8#\0\x00", 9)},
+        {"ISO-8859-15", "\xa4 caf\xe9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.charset);
+        const QString whole = QStringDecoder(c.charset)(c.bytes);
+        for (qsizetype first = 0; first <= c.bytes.size(); ++first) {
+            for (qsizetype second = first; second <= c.bytes.size(); ++second) {
+                IncomingText text =
+                    IncomingText::forFormat(QStringLiteral("text/plain;charset=") + c.charset);
+                text.expect(c.bytes.size());
+                EXPECT_EQ(inPieces(std::move(text), c.bytes, {first, second}), whole)
+                    << "cut at " << first << " and " << second;
+            }
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -169,6 +170,52 @@ TEST_F(SettingsTest, DamagedFilesLoadWithoutCrashing) {
         SettingsStore::loadSettings();
         EXPECT_EQ(Module1::txtPath, QStringLiteral("/t 新"));
         EXPECT_TRUE(Module1::autoSave);
+    }
+}
+
+// Found by fuzzing: Qt decodes a serialized value with the length it names, and reserved 34 GB for
+// this one at start. Such files read as defaults, whatever else they hold, and are set aside on
+// the next store; plain files with escapes that stand for themselves are read as before.
+TEST_F(SettingsTest, SerializedValuesAreNeverDecoded) {
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool safe;
+    } cases[] = {
+        {"a forged variant",
+         "[Path]\ntxtPath=/kept\nimgPath=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x7)\n[Option]\nAutoSave=True\n",
+         false},
+        {"found by fuzzing",
+         QByteArray::fromHex("5b5061742f74000000000a5b506174685d0a747874506174683d4056617269616e74285c305c"
+                             "305c305c78376600305c305c315c7837290a696d5d0a74787450680a74787450616174683d40"
+                             "56617269616e74285c305c305c305c7498c29ed39d017837665c305c305c315c7837290a696d"
+                             "6964a4c128290a3b636f683d22615c78346d5d0a747874506174683d4056617269616e74285c"
+                             "305c305c"),
+         false},
+        {"a date", "[Path]\ntxtPath=/kept\n[Option]\nAutoSave=@DateTime(\\0\\0)\n", false},
+        {"spelt with an escape", "[Path]\ntxtPath=/kept\nimgPath=\\x40Var\\x69\\x61nt(\\0)\n", false},
+        {"escapes that stand for themselves", "[Path]\ntxtPath=/kept\nimgPath=C:\\\\x86\\ttab\n", true},
+        {"spelt across quotes and a continued line", "[Path]\ntxtPath=/kept\nimgPath=@Var\"i\\\nant\"(\\0)\n",
+         false},
+        {"a long escape, cut as Qt cuts it", "[Path]\ntxtPath=/kept\nimgPath=\\777777777777\\x10040x\n",
+         true},
+        {"a long escape that ends as @", "[Path]\ntxtPath=/kept\nimgPath=\\x10040Variant(\\0)\n", false},
+        {"control characters stored as escapes", "[Path]\ntxtPath=/kept\nimgPath=a\\x1\\0b\\x7f\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeIni(c.bytes);
+        QFile::remove(iniPath() + ".damaged");
+        Module1::txtPath.clear();
+        Module1::autoSave = false;
+        SettingsStore::loadSettings();
+        EXPECT_EQ(Module1::txtPath, c.safe ? QStringLiteral("/kept") : QStringLiteral("/opt/zepa/data/text"));
+        EXPECT_FALSE(Module1::autoSave);
+        if (c.safe) continue;
+        EXPECT_EQ(Module1::imgPath, QStringLiteral("/opt/zepa/data/image"));
+        SettingsStore::saveOptions(false, QString(), QString(), QString());
+        EXPECT_EQ(QFile(iniPath() + ".damaged").size(), c.bytes.size()) << "set aside whole";
+        EXPECT_EQ(readIni(), QByteArray("[Option]\nAutoSave=False\n"));
     }
 }
 
