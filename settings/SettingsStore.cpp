@@ -58,7 +58,21 @@ bool maySerialize(const QByteArray& bytes) {
             plain += QChar(e);
         }
     }
-    return plain.contains(QLatin1String("Variant(")) || plain.contains(QLatin1String("DateTime("));
+    // Qt decodes only a value or list element that starts with the name; one that starts "@@" is
+    // taken as text (that is how a folder typed with a leading @ is stored).
+    for (const QLatin1String name : {QLatin1String("@Variant("), QLatin1String("@DateTime(")}) {
+        for (qsizetype at = plain.indexOf(name); at >= 0; at = plain.indexOf(name, at + 1)) {
+            qsizetype before = at - 1;
+            while (before >= 0 && (plain[before] == QLatin1Char(' ') || plain[before] == QLatin1Char('\t')))
+                --before;
+            if (before < 0) return true;
+            const QChar c = plain[before];
+            if (c == QLatin1Char('=') || c == QLatin1Char(',') || c == QLatin1Char('\n') ||
+                c == QLatin1Char('\r'))
+                return true;
+        }
+    }
+    return false;
 }
 
 QString storePath() {
