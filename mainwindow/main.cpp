@@ -139,9 +139,10 @@ int main(int argc, char* argv[]) {
         form.endBySignal();
     });
     form.Form_Load();
-    // Selected texts are taken on X11 when the user turned it on (off unless set).
+    // Selected texts are taken when the user turned it on (off unless set), where the desktop
+    // lets them be watched.
     PrimarySelection primary;
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    if (PrimarySelection::offered() != PrimarySelection::Source::None) {
         form.primary = &primary;
         form.loadPrimaryChoice();
     }

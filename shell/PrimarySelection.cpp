@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/PrimarySelection.h"
 
+#include "shell/WaylandClipboardReader.h"
+#include "shell/WaylandDataControl.h"
 #include "shell/X11ClipboardReader.h"
 
 #include <QGuiApplication>
@@ -15,10 +17,30 @@ PrimarySelection::~PrimarySelection() {
     stop();
 }
 
+PrimarySelection::Source PrimarySelection::offered() {
+    // The same order as the clipboard's reader is chosen in.
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        const WaylandDataControl::Offered wayland = WaylandDataControl::probe();
+        if (wayland.dataControl) return wayland.primary ? Source::Wayland : Source::None;
+    }
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) return Source::X11;
+    return Source::None;
+}
+
 bool PrimarySelection::start() {
     if (reader_) return true;
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
-    auto reader = std::make_unique<X11ClipboardReader>(nullptr, QByteArrayLiteral("PRIMARY"));
+    std::unique_ptr<ClipboardReader> reader;
+    switch (offered()) {
+    case Source::Wayland:
+        reader =
+            std::make_unique<WaylandClipboardReader>(nullptr, WaylandClipboardReader::Selection::Primary);
+        break;
+    case Source::X11:
+        reader = std::make_unique<X11ClipboardReader>(nullptr, QByteArrayLiteral("PRIMARY"));
+        break;
+    case Source::None:
+        return false;
+    }
     if (!reader->start()) return false;
     connect(reader.get(), &ClipboardReader::snapshotReady, this, &PrimarySelection::take);
     reader_ = std::move(reader);

@@ -13,10 +13,17 @@ class ClipboardReader;
 // The primary selection (what is selected with the mouse) as a source of texts: read by the
 // same reader as the clipboard, with its secret and size rules, and taken only once it has
 // stayed the same for half a second, so that a selection being dragged is not taken at every
-// step. X11 only: on Wayland nothing is watched.
+// step. Read where the clipboard is read: through Wayland data control when the compositor
+// offers it, else through X11's PRIMARY.
 class PrimarySelection : public QObject {
     Q_OBJECT
 public:
+    enum class Source { None, X11, Wayland };
+    // Where this desktop lets the primary selection be watched from. A compositor whose data
+    // control lacks the primary selection offers none, even with XWayland: the clipboard is read
+    // from Wayland there, and XWayland's PRIMARY would see only X11 programs' selections.
+    static Source offered();
+
     explicit PrimarySelection(QObject* parent = nullptr);
     ~PrimarySelection() override;
 

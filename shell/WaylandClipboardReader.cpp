@@ -15,14 +15,16 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
-WaylandClipboardReader::WaylandClipboardReader(QObject* parent) : ClipboardReader(parent) {}
+WaylandClipboardReader::WaylandClipboardReader(QObject* parent, Selection watched)
+    : ClipboardReader(parent), watched_(watched) {}
 
 WaylandClipboardReader::~WaylandClipboardReader() {
     stop();
 }
 
 QString WaylandClipboardReader::name() const {
-    return QStringLiteral("Wayland data-control");
+    return watched_ == Selection::Primary ? QStringLiteral("Wayland data-control (primary selection)")
+                                          : QStringLiteral("Wayland data-control");
 }
 
 bool WaylandClipboardReader::start() {
@@ -31,10 +33,12 @@ bool WaylandClipboardReader::start() {
     // The picture formats Qt can decode are looked up once, here, not first on the reader thread.
     ClipboardFormats::isImage(QStringLiteral("image/png"));
     IncomingPicture::allowLargePictures();
-    auto session = std::make_unique<WaylandSession>([this](const ClipboardSnapshot& snapshot) {
-        QMetaObject::invokeMethod(
-            this, [this, snapshot] { emit snapshotReady(snapshot); }, Qt::QueuedConnection);
-    });
+    auto session = std::make_unique<WaylandSession>(
+        [this](const ClipboardSnapshot& snapshot) {
+            QMetaObject::invokeMethod(
+                this, [this, snapshot] { emit snapshotReady(snapshot); }, Qt::QueuedConnection);
+        },
+        watched_);
     if (!session->connect()) return false;
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wakeFd_ < 0) return false;

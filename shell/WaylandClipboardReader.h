@@ -3,6 +3,7 @@
 
 #include "shell/ClipboardReader.h"
 #include "shell/ClipboardWriter.h"
+#include "shell/WaylandDataControl.h"
 
 #include <QImage>
 #include <QString>
@@ -17,11 +18,13 @@ class WaylandSession;
 
 // Watches the clipboard of a Wayland session through the data-control protocol, on a Wayland
 // connection and thread of its own: it sees every change whichever window has the focus. It also
-// puts content on that clipboard through a data source of ours, which its thread serves.
+// puts content on that clipboard through a data source of ours, which its thread serves. A second
+// instance can watch the primary selection instead, for its texts.
 class WaylandClipboardReader : public ClipboardReader, public ClipboardWriter {
     Q_OBJECT
 public:
-    explicit WaylandClipboardReader(QObject* parent = nullptr);
+    using Selection = WaylandDataControl::Selection;
+    explicit WaylandClipboardReader(QObject* parent = nullptr, Selection watched = Selection::Clipboard);
     ~WaylandClipboardReader() override;
 
     bool start() override;
@@ -43,6 +46,7 @@ private:
     void wake();
     void run();
 
+    Selection watched_;
     std::unique_ptr<WaylandSession> session_;
     std::thread thread_;
     QString protocol_;

@@ -58,15 +58,17 @@ template <typename Events> void listen(wl_proxy* proxy, const Events& events, vo
     wl_proxy_add_listener(proxy, reinterpret_cast<void (**)(void)>(const_cast<Events*>(&events)), data);
 }
 
-// The version we bind: everything we use is in version 1 of both protocols.
+// The version we bind: everything we use is in version 1 of both protocols, except the primary
+// selection, which the older protocol added in version 2.
 constexpr uint32_t kVersion = 1;
+constexpr uint32_t kWlrPrimaryVersion = 2;
 } // namespace
 
 WaylandDataControl::~WaylandDataControl() {
     if (!display_) return;
     for (auto it = pending_.begin(); it != pending_.end(); ++it)
         destroyOffer(it.key());
-    if (primary_) destroyOffer(primary_);
+    if (unwatched_) destroyOffer(unwatched_);
     if (device_)
         wl_proxy_marshal_flags(device_, EXT_DATA_CONTROL_DEVICE_V1_DESTROY, nullptr,
                                wl_proxy_get_version(device_), WL_MARSHAL_FLAG_DESTROY);
@@ -79,8 +81,23 @@ WaylandDataControl::~WaylandDataControl() {
     wl_display_disconnect(display_);
 }
 
-bool WaylandDataControl::connect(Listener* listener) {
+WaylandDataControl::Offered WaylandDataControl::probe() {
+    WaylandDataControl probe;
+    probe.display_ = wl_display_connect(nullptr);
+    if (!probe.display_) return {};
+    probe.registry_ = reinterpret_cast<wl_proxy*>(wl_display_get_registry(probe.display_));
+    static const RegistryEvents registryEvents{&onGlobal, &onGlobalRemove};
+    listen(probe.registry_, registryEvents, &probe);
+    if (wl_display_roundtrip(probe.display_) < 0) return {};
+    Offered offered;
+    offered.dataControl = (probe.extName_ || probe.wlrName_) && probe.seatName_;
+    offered.primary = offered.dataControl && (probe.extName_ || probe.wlrVersion_ >= kWlrPrimaryVersion);
+    return offered;
+}
+
+bool WaylandDataControl::connect(Listener* listener, Selection watched) {
     listener_ = listener;
+    watched_ = watched;
     display_ = wl_display_connect(nullptr);
     if (!display_) return false;
     registry_ = reinterpret_cast<wl_proxy*>(wl_display_get_registry(display_));
@@ -98,27 +115,34 @@ bool WaylandDataControl::connect(Listener* listener) {
     const uint32_t managerName = extName_ ? extName_ : wlrName_;
     interfaces_ = extName_ ? &ext : &wlr;
     if (!managerName || !seatName_) return false;
+    // The older protocol sends the primary selection only to devices of version 2 and later.
+    uint32_t version = kVersion;
+    if (watched == Selection::Primary && !extName_) {
+        if (wlrVersion_ < kWlrPrimaryVersion) return false;
+        version = kWlrPrimaryVersion;
+    }
     protocol_ = QString::fromLatin1(interfaces_->protocol);
 
     auto* registry = reinterpret_cast<wl_registry*>(registry_);
-    manager_ =
-        static_cast<wl_proxy*>(wl_registry_bind(registry, managerName, interfaces_->manager, kVersion));
+    manager_ = static_cast<wl_proxy*>(wl_registry_bind(registry, managerName, interfaces_->manager, version));
     seat_ = static_cast<wl_proxy*>(wl_registry_bind(registry, seatName_, &wl_seat_interface, 1));
     device_ = wl_proxy_marshal_flags(manager_, EXT_DATA_CONTROL_MANAGER_V1_GET_DATA_DEVICE,
-                                     interfaces_->device, kVersion, 0, nullptr, seat_);
+                                     interfaces_->device, version, 0, nullptr, seat_);
     static const DeviceEvents deviceEvents{&onDataOffer, &onSelection, &onFinished, &onPrimarySelection};
     listen(device_, deviceEvents, this);
     // The compositor answers the new device with the current selection.
     return wl_display_roundtrip(display_) >= 0;
 }
 
-void WaylandDataControl::onGlobal(void* data, wl_proxy*, uint32_t name, const char* interface, uint32_t) {
+void WaylandDataControl::onGlobal(void* data, wl_proxy*, uint32_t name, const char* interface,
+                                  uint32_t version) {
     auto* self = static_cast<WaylandDataControl*>(data);
-    if (std::strcmp(interface, ext_data_control_manager_v1_interface.name) == 0)
+    if (std::strcmp(interface, ext_data_control_manager_v1_interface.name) == 0) {
         self->extName_ = name;
-    else if (std::strcmp(interface, zwlr_data_control_manager_v1_interface.name) == 0)
+    } else if (std::strcmp(interface, zwlr_data_control_manager_v1_interface.name) == 0) {
         self->wlrName_ = name;
-    else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !self->seatName_)
+        self->wlrVersion_ = version;
+    } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !self->seatName_)
         self->seatName_ = name;
 }
 
@@ -138,16 +162,23 @@ void WaylandDataControl::onOfferFormat(void* data, wl_proxy* offer, const char* 
 }
 
 void WaylandDataControl::onSelection(void* data, wl_proxy*, wl_proxy* offer) {
-    auto* self = static_cast<WaylandDataControl*>(data);
-    const QStringList formats = offer ? self->pending_.take(offer) : QStringList();
-    self->listener_->selectionChanged(offer, formats);
+    static_cast<WaylandDataControl*>(data)->selectionEvent(Selection::Clipboard, offer);
 }
 
 void WaylandDataControl::onPrimarySelection(void* data, wl_proxy*, wl_proxy* offer) {
-    auto* self = static_cast<WaylandDataControl*>(data);
-    if (self->primary_) self->destroyOffer(self->primary_);
-    self->primary_ = offer;
-    if (offer) self->pending_.remove(offer);
+    static_cast<WaylandDataControl*>(data)->selectionEvent(Selection::Primary, offer);
+}
+
+void WaylandDataControl::selectionEvent(Selection which, wl_proxy* offer) {
+    const QStringList formats = offer ? pending_.take(offer) : QStringList();
+    if (which == watched_) {
+        listener_->selectionChanged(offer, formats);
+        return;
+    }
+    // The other selection's offer is held until it is replaced: the compositor may still name
+    // it, and it must be destroyed once.
+    if (unwatched_) destroyOffer(unwatched_);
+    unwatched_ = offer;
 }
 
 void WaylandDataControl::onFinished(void* data, wl_proxy*) {
@@ -170,27 +201,29 @@ void WaylandDataControl::receive(wl_proxy* offer, const QString& format, int fd)
 
 void WaylandDataControl::destroyOffer(wl_proxy* offer) {
     if (!offer) return;
-    if (offer == primary_) primary_ = nullptr;
+    if (offer == unwatched_) unwatched_ = nullptr;
     wl_proxy_marshal_flags(offer, EXT_DATA_CONTROL_OFFER_V1_DESTROY, nullptr, wl_proxy_get_version(offer),
                            WL_MARSHAL_FLAG_DESTROY);
 }
 
 wl_proxy* WaylandDataControl::createSource(const QStringList& formats) {
-    wl_proxy* source = wl_proxy_marshal_flags(manager_, EXT_DATA_CONTROL_MANAGER_V1_CREATE_DATA_SOURCE,
-                                              interfaces_->source, kVersion, 0, nullptr);
+    wl_proxy* source =
+        wl_proxy_marshal_flags(manager_, EXT_DATA_CONTROL_MANAGER_V1_CREATE_DATA_SOURCE, interfaces_->source,
+                               wl_proxy_get_version(manager_), 0, nullptr);
     static const SourceEvents sourceEvents{&onSend, &onCancelled};
     listen(source, sourceEvents, this);
     for (const QString& f : formats)
-        wl_proxy_marshal_flags(source, EXT_DATA_CONTROL_SOURCE_V1_OFFER, nullptr, kVersion, 0,
-                               f.toUtf8().constData());
+        wl_proxy_marshal_flags(source, EXT_DATA_CONTROL_SOURCE_V1_OFFER, nullptr,
+                               wl_proxy_get_version(source), 0, f.toUtf8().constData());
     return source;
 }
 
 void WaylandDataControl::setSelection(wl_proxy* source) {
-    wl_proxy_marshal_flags(device_, EXT_DATA_CONTROL_DEVICE_V1_SET_SELECTION, nullptr, kVersion, 0, source);
+    wl_proxy_marshal_flags(device_, EXT_DATA_CONTROL_DEVICE_V1_SET_SELECTION, nullptr,
+                           wl_proxy_get_version(device_), 0, source);
 }
 
 void WaylandDataControl::destroySource(wl_proxy* source) {
-    wl_proxy_marshal_flags(source, EXT_DATA_CONTROL_SOURCE_V1_DESTROY, nullptr, kVersion,
+    wl_proxy_marshal_flags(source, EXT_DATA_CONTROL_SOURCE_V1_DESTROY, nullptr, wl_proxy_get_version(source),
                            WL_MARSHAL_FLAG_DESTROY);
 }

@@ -29,15 +29,27 @@ public:
         virtual void deviceFinished() = 0;
     };
 
+    // Which of the seat's two selections is reported: the clipboard, or the primary selection
+    // (what is selected with the mouse). The other one's offers are let go unread.
+    enum class Selection { Clipboard, Primary };
+
+    // What a compositor offers, found without binding anything.
+    struct Offered {
+        bool dataControl = false; // a data-control manager and a seat
+        bool primary = false;     // ... whose version carries the primary selection
+    };
+    static Offered probe();
+
     WaylandDataControl() = default;
     ~WaylandDataControl();
     WaylandDataControl(const WaylandDataControl&) = delete;
     WaylandDataControl& operator=(const WaylandDataControl&) = delete;
 
     // Connects to the compositor named by WAYLAND_DISPLAY and binds the data-control manager of
-    // the first seat. False when there is no compositor or it offers no data control. The
-    // selection at that moment is reported to the listener, before connect() returns.
-    bool connect(Listener* listener);
+    // the first seat. False when there is no compositor or it offers no data control, or, for the
+    // primary selection, none whose version carries it. The selection at that moment is reported
+    // to the listener, before connect() returns.
+    bool connect(Listener* listener, Selection watched = Selection::Clipboard);
     // "ext-data-control-v1" or "wlr-data-control-unstable-v1"; empty before connect().
     QString protocolName() const { return protocol_; }
     wl_display* display() const { return display_; }
@@ -57,6 +69,7 @@ private:
     static void onGlobalRemove(void* data, wl_proxy* registry, uint32_t name);
     static void onDataOffer(void* data, wl_proxy* device, wl_proxy* offer);
     static void onSelection(void* data, wl_proxy* device, wl_proxy* offer);
+    void selectionEvent(Selection which, wl_proxy* offer);
     static void onFinished(void* data, wl_proxy* device);
     static void onPrimarySelection(void* data, wl_proxy* device, wl_proxy* offer);
     static void onOfferFormat(void* data, wl_proxy* offer, const char* format);
@@ -71,7 +84,9 @@ private:
     wl_proxy* seat_ = nullptr;
     wl_proxy* manager_ = nullptr;
     wl_proxy* device_ = nullptr;
-    wl_proxy* primary_ = nullptr;           // the primary selection's offer, never read
+    Selection watched_ = Selection::Clipboard;
+    wl_proxy* unwatched_ = nullptr;         // the other selection's offer, never read
     QHash<wl_proxy*, QStringList> pending_; // offers introduced, not yet named by a selection
     uint32_t extName_ = 0, wlrName_ = 0, seatName_ = 0;
+    uint32_t wlrVersion_ = 0;
 };

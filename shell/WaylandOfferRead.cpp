@@ -8,12 +8,12 @@ namespace {
 const QString kPasswordHint = QStringLiteral("x-kde-passwordManagerHint");
 } // namespace
 
-WaylandOfferRead::WaylandOfferRead(const QStringList& formats) {
+WaylandOfferRead::WaylandOfferRead(const QStringList& formats, bool pictures) {
     snapshot_.formats = formats;
     if (formats.contains(kPasswordHint)) parts_.emplace_back(Part::Hint, kPasswordHint);
     snapshot_.textFormat = ClipboardFormats::bestTextFormat(formats);
     if (!snapshot_.textFormat.isEmpty()) parts_.emplace_back(Part::Text, snapshot_.textFormat);
-    snapshot_.imageFormat = ClipboardFormats::bestImageFormat(formats);
+    if (pictures) snapshot_.imageFormat = ClipboardFormats::bestImageFormat(formats);
     if (!snapshot_.imageFormat.isEmpty()) parts_.emplace_back(Part::Image, snapshot_.imageFormat);
 }
 

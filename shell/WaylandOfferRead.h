@@ -14,7 +14,8 @@
 // each read through a pipe, and the snapshot they make.
 class WaylandOfferRead {
 public:
-    explicit WaylandOfferRead(const QStringList& formats);
+    // Without pictures, only the hint and the text are fetched (a selection's texts).
+    explicit WaylandOfferRead(const QStringList& formats, bool pictures = true);
 
     // Whether every part to fetch has been read (or the rest is not to be read).
     bool done() const { return next_ >= parts_.size(); }

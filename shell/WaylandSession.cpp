@@ -6,7 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-WaylandSession::WaylandSession(Deliver deliver) : deliver_(std::move(deliver)) {}
+WaylandSession::WaylandSession(Deliver deliver, Selection watched)
+    : deliver_(std::move(deliver)), watched_(watched) {}
 
 WaylandSession::~WaylandSession() {
     dropJob();
@@ -16,7 +17,7 @@ WaylandSession::~WaylandSession() {
 }
 
 bool WaylandSession::connect() {
-    if (!control_.connect(this)) return false;
+    if (!control_.connect(this, watched_)) return false;
     connected_ = true;
     return true;
 }
@@ -37,7 +38,9 @@ void WaylandSession::selectionChanged(wl_proxy* offer, const QStringList& format
     }
     // A newer content makes whatever is still being read of the older one worthless.
     dropJob();
-    job_ = std::make_unique<Job>(Job{offer, WaylandOfferRead(formats), nullptr});
+    // A selected picture is never taken: its bytes are not worth fetching.
+    job_ = std::make_unique<Job>(
+        Job{offer, WaylandOfferRead(formats, watched_ == Selection::Clipboard), nullptr});
     fetchNext();
 }
 

@@ -23,7 +23,9 @@ public:
     // A transfer that moves no byte for this long is given up.
     static constexpr std::chrono::milliseconds kStallLimit{2000};
 
-    explicit WaylandSession(Deliver deliver);
+    using Selection = WaylandDataControl::Selection;
+    // Reads the given selection; the primary one is read for its text only.
+    explicit WaylandSession(Deliver deliver, Selection watched = Selection::Clipboard);
     ~WaylandSession() override;
 
     // The selection present now is remembered, never read.
@@ -64,6 +66,7 @@ private:
     void putData(SourceData data);
 
     Deliver deliver_;
+    Selection watched_;
     WaylandDataControl control_;
     bool connected_ = false;
     bool finished_ = false;

@@ -4,6 +4,7 @@
 // else zwlr_data_control_manager_v1, and speak the chosen one for reading a change and for putting
 // text back. No compositor packaged for this system offers the ext protocol, so this is where it
 // is exercised.
+#include "shell/PrimarySelection.h"
 #include "shell/SnapshotClipboard.h"
 #include "shell/WaylandClipboardReader.h"
 
@@ -15,6 +16,7 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -59,11 +61,14 @@ const Interfaces kWlr{&zwlr_data_control_manager_v1_interface, &zwlr_data_contro
 // clients asked, and holds one clipboard content it hands to every data-control device.
 class FakeCompositor {
 public:
-    FakeCompositor(bool ext, bool wlr, bool seat) {
+    // wlrVersion 2 and later carries the primary selection, as the ext protocol does from 1.
+    FakeCompositor(bool ext, bool wlr, bool seat, int wlrVersion = 1) {
         display_ = wl_display_create();
         socket_ = QString::fromLatin1(wl_display_add_socket_auto(display_));
         if (ext) wl_global_create(display_, kExt.manager, 1, const_cast<Interfaces*>(&kExt), &bindManager);
-        if (wlr) wl_global_create(display_, kWlr.manager, 1, const_cast<Interfaces*>(&kWlr), &bindManager);
+        if (wlr)
+            wl_global_create(display_, kWlr.manager, wlrVersion, const_cast<Interfaces*>(&kWlr),
+                             &bindManager);
         if (seat) wl_global_create(display_, &wl_seat_interface, 1, nullptr, &bindSeat);
         instance_ = this;
         thread_ = std::thread([this] {
@@ -98,6 +103,15 @@ public:
                 sendSelection(device);
         });
     }
+    // Makes this the primary selection's content and tells every device that can hear of it.
+    void setPrimarySelection(const QStringList& formats, const QByteArray& content) {
+        QMutexLocker locked(&mutex_);
+        tasks_.push_back([this, formats, content] {
+            primary_ = {formats, content};
+            for (wl_resource* device : devices_)
+                sendPrimarySelection(device);
+        });
+    }
     QStringList log() const {
         QMutexLocker locked(&mutex_);
         return log_;
@@ -126,14 +140,16 @@ private:
         wl_resource_set_implementation(resource, &seat, nullptr, nullptr);
     }
 
-    static void bindManager(wl_client* client, void* data, uint32_t, uint32_t id) {
+    static void bindManager(wl_client* client, void* data, uint32_t version, uint32_t id) {
         static const struct ext_data_control_manager_v1_interface manager {
             &createSource, &getDevice, &destroy
         };
         auto* interfaces = static_cast<const Interfaces*>(data);
-        wl_resource* resource = wl_resource_create(client, interfaces->manager, 1, id);
+        wl_resource* resource = wl_resource_create(client, interfaces->manager, int(version), id);
         wl_resource_set_implementation(resource, &manager, data, nullptr);
         of(client)->note(QStringLiteral("bind %1").arg(QLatin1String(interfaces->name)));
+        of(client)->note(
+            QStringLiteral("bind %1 version %2").arg(QLatin1String(interfaces->name)).arg(version));
     }
 
     static void destroy(wl_client*, wl_resource* resource) { wl_resource_destroy(resource); }
@@ -144,7 +160,8 @@ private:
         };
         FakeCompositor* self = of(client);
         const Interfaces& interfaces = interfacesOf(manager);
-        wl_resource* resource = wl_resource_create(client, interfaces.device, 1, id);
+        wl_resource* resource =
+            wl_resource_create(client, interfaces.device, wl_resource_get_version(manager), id);
         wl_resource_set_implementation(resource, &device, const_cast<Interfaces*>(&interfaces),
                                        [](wl_resource* r) {
                                            auto& devices = of(wl_resource_get_client(r))->devices_;
@@ -154,27 +171,56 @@ private:
         self->note(QStringLiteral("device %1").arg(QLatin1String(interfaces.name)));
         // As compositors do, a new device is told the content at once.
         if (!self->formats_.isEmpty()) self->sendSelection(resource);
+        if (!self->primary_.formats.isEmpty()) self->sendPrimarySelection(resource);
     }
 
-    void sendSelection(wl_resource* device) {
+    struct Content {
+        QStringList formats;
+        QByteArray bytes;
+    };
+    struct Offer {
+        const Interfaces* interfaces;
+        Content content;
+        bool primary;
+    };
+
+    // Introduces an offer of the content on the device, then names it by the given event.
+    static void sendOffer(wl_resource* device, const Content& content, bool primary) {
         static const struct ext_data_control_offer_v1_interface offerRequests { &receive, &destroy };
         const Interfaces& interfaces = interfacesOf(device);
-        wl_resource* offer = wl_resource_create(wl_resource_get_client(device), interfaces.offer, 1, 0);
-        wl_resource_set_implementation(offer, &offerRequests, const_cast<Interfaces*>(&interfaces), nullptr);
+        wl_resource* offer = wl_resource_create(wl_resource_get_client(device), interfaces.offer,
+                                                wl_resource_get_version(device), 0);
+        wl_resource_set_implementation(
+            offer, &offerRequests, new Offer{&interfaces, content, primary},
+            [](wl_resource* r) { delete static_cast<Offer*>(wl_resource_get_user_data(r)); });
         wl_resource_post_event(device, EXT_DATA_CONTROL_DEVICE_V1_DATA_OFFER, offer);
-        for (const QString& f : formats_)
+        for (const QString& f : content.formats)
             wl_resource_post_event(offer, EXT_DATA_CONTROL_OFFER_V1_OFFER, f.toUtf8().constData());
-        wl_resource_post_event(device, EXT_DATA_CONTROL_DEVICE_V1_SELECTION, offer);
+        wl_resource_post_event(device,
+                               primary ? EXT_DATA_CONTROL_DEVICE_V1_PRIMARY_SELECTION
+                                       : EXT_DATA_CONTROL_DEVICE_V1_SELECTION,
+                               offer);
+    }
+    void sendSelection(wl_resource* device) { sendOffer(device, {formats_, content_}, false); }
+    void sendPrimarySelection(wl_resource* device) {
+        // The older protocol has the event from version 2 on.
+        if (&interfacesOf(device) == &kWlr &&
+            wl_resource_get_version(device) < ZWLR_DATA_CONTROL_DEVICE_V1_PRIMARY_SELECTION_SINCE_VERSION)
+            return;
+        sendOffer(device, primary_, true);
     }
 
-    static void receive(wl_client* client, wl_resource* offer, const char* format, int32_t fd) {
+    static void receive(wl_client* client, wl_resource* resource, const char* format, int32_t fd) {
         FakeCompositor* self = of(client);
-        self->note(QStringLiteral("receive %1 %2")
-                       .arg(QLatin1String(interfacesOf(offer).name), QString::fromUtf8(format)));
+        const auto* offer = static_cast<const Offer*>(wl_resource_get_user_data(resource));
+        self->note(QStringLiteral("receive %1%2 %3")
+                       .arg(QLatin1String(offer->interfaces->name),
+                            offer->primary ? QStringLiteral(" primary") : QString(),
+                            QString::fromUtf8(format)));
         // Small contents fit the pipe: written at once.
-        if (self->formats_.contains(QString::fromUtf8(format))) {
+        if (offer->content.formats.contains(QString::fromUtf8(format))) {
             [[maybe_unused]] const ssize_t n =
-                write(fd, self->content_.constData(), size_t(self->content_.size()));
+                write(fd, offer->content.bytes.constData(), size_t(offer->content.bytes.size()));
         }
         close(fd);
     }
@@ -251,6 +297,7 @@ private:
     std::vector<wl_resource*> devices_;
     QStringList formats_;
     QByteArray content_;
+    Content primary_;
 };
 
 // The reader finds the compositor through these; each test sets them and puts them back.
@@ -368,6 +415,99 @@ TEST_F(WaylandDataControlTest, ChangesReadWhileTheWindowIsBlockedAreEachCaptured
     EXPECT_EQ(window.captured, (QStringList{QStringLiteral("blocked 0"), QStringLiteral("blocked 1"),
                                             QStringLiteral("blocked 2")}));
     reader.stop();
+}
+
+struct PrimaryCase {
+    bool ext;
+    int wlrVersion;  // 0: no wlr manager
+    const char* via; // the protocol the primary selection is read through; null: none offered
+};
+
+// The primary selection comes through the data-control device where the compositor's protocol
+// version carries it: a selection left alone for the settle time is taken once, a password
+// manager's is never read, and the clipboard is still read as the clipboard beside it.
+TEST_F(WaylandDataControlTest, PrimarySelectionIsTakenThroughDataControlWhereItsVersionCarriesIt) {
+    constexpr int kSettle = 200;
+    const PrimaryCase cases[] = {
+        {true, 0, "ext"},
+        {true, 2, "ext"},
+        {false, 2, "wlr"},
+        {false, 1, nullptr},
+    };
+    const QStringList utf8{QString::fromLatin1(kUtf8Text)};
+    for (const PrimaryCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ext " << c.ext << " wlr version " << c.wlrVersion);
+        FakeCompositor compositor(c.ext, c.wlrVersion > 0, true, c.wlrVersion > 0 ? c.wlrVersion : 1);
+        compositor.setPrimarySelection(utf8, "selected before the reader");
+        qputenv("WAYLAND_DISPLAY", compositor.socket().toLocal8Bit());
+
+        const WaylandDataControl::Offered offered = WaylandDataControl::probe();
+        EXPECT_TRUE(offered.dataControl);
+        EXPECT_EQ(offered.primary, c.via != nullptr);
+        // Not offered: no item in the tray menu, and nothing starts (the tests run without X11).
+        EXPECT_EQ(PrimarySelection::offered(),
+                  c.via ? PrimarySelection::Source::Wayland : PrimarySelection::Source::None);
+        PrimarySelection primary;
+        primary.setSettleMs(kSettle);
+        if (!c.via) {
+            EXPECT_FALSE(primary.start());
+            EXPECT_TRUE(compositor.log().filter(QStringLiteral("device")).isEmpty())
+                << compositor.log().join('\n').toStdString();
+            continue;
+        }
+        const QString via = QLatin1String(c.via);
+        QStringList taken;
+        QElapsedTimer sinceSelected;
+        qint64 takenAfter = -1;
+        QObject::connect(&primary, &PrimarySelection::textSettled, [&](const QString& t) {
+            taken << t;
+            takenAfter = sinceSelected.elapsed();
+        });
+        ASSERT_TRUE(primary.start());
+        EXPECT_TRUE(primary.watching());
+        // The older protocol is bound at the version that has the event.
+        if (via == QLatin1String("wlr")) {
+            EXPECT_TRUE(compositor.logged(QStringLiteral("bind wlr version 2")));
+        }
+
+        // The clipboard's own reader, beside it.
+        auto owned = std::make_unique<WaylandClipboardReader>();
+        WaylandClipboardReader& reader = *owned;
+        ASSERT_TRUE(reader.start());
+        SnapshotClipboard port(std::move(owned), &reader);
+        int changed = 0;
+        QObject::connect(&port, &ClipboardPort::changed, [&changed] { ++changed; });
+
+        sinceSelected.start();
+        compositor.setPrimarySelection(utf8, QStringLiteral("选中 %1").arg(via).toUtf8());
+        ASSERT_TRUE(waitUntil([&] { return !taken.isEmpty(); })) << compositor.log().join('\n').toStdString();
+        EXPECT_EQ(taken, QStringList{QStringLiteral("选中 %1").arg(via)});
+        // Coarse timers may fire up to a twentieth early.
+        EXPECT_GE(takenAfter, kSettle * 19 / 20);
+        EXPECT_TRUE(
+            compositor.logged(QStringLiteral("receive %1 primary text/plain;charset=utf-8").arg(via)));
+        EXPECT_EQ(changed, 0); // a selection is no copy
+
+        // A secret selection: the hint is read, the text never.
+        const QString hint = QStringLiteral("x-kde-passwordManagerHint");
+        compositor.setPrimarySelection(QStringList{hint} + utf8, "secret");
+        ASSERT_TRUE(waitUntil([&] {
+            return compositor.logged(QStringLiteral("receive %1 primary %2").arg(via, hint));
+        })) << compositor.log().join('\n').toStdString();
+        // A clipboard change is the clipboard's capture, not a selection.
+        compositor.setSelection(utf8, QStringLiteral("复制 %1").arg(via).toUtf8());
+        ASSERT_TRUE(waitUntil([&] { return changed >= 1; })) << compositor.log().join('\n').toStdString();
+        EXPECT_EQ(port.readText(), QStringLiteral("复制 %1").arg(via));
+        waitUntil([] { return false; }, kSettle * 3);
+        EXPECT_EQ(taken.size(), 1) << taken.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(changed, 1);
+        EXPECT_EQ(compositor.log().filter(QStringLiteral(" primary text/plain")).size(), 1)
+            << compositor.log().join('\n').toStdString();
+
+        primary.stop();
+        EXPECT_FALSE(primary.watching());
+        reader.stop();
+    }
 }
 
 } // namespace
