@@ -42,6 +42,10 @@ wait_for() {
   done
 }
 
+# count_cmp FUNCTION OP N: FUNCTION's output compared with N (for wait_for, which must run the
+# function at every try, not once when its arguments are expanded).
+count_cmp() { [ "$("$1")" "$2" "$3" ]; }
+
 # Lays out a complete install: the program with the folders and files it expects beside it.
 zepa_install() {
   cp "$ZEPA_BUILD_DIR/zepaclip" "$APP/"

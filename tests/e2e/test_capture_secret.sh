@@ -21,7 +21,7 @@ zepa_barrier
 
 owner_offer --text "kept-public" --image "$ZEPA_TMP/green.png" --data "$HINT" "$ZEPA_TMP/public"
 owner_served text/plain || fail "a text with another hint was not read"
-wait_for 10 test "$(cache_files)" -eq 2 || fail "a picture with another hint was not cached"
+wait_for 10 count_cmp cache_files -eq 2 || fail "a picture with another hint was not cached"
 owner_offer --text "kept-plain"
 owner_served text/plain || fail "a plain text was not read"
 

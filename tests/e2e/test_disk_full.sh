@@ -14,7 +14,7 @@ zepa_start
 boxes() { xdotool search --onlyvisible --name '^Zepa超级剪贴板$' 2>/dev/null | wc -l; }
 
 copy_texts "full-" 0 99
-wait_for 20 test "$(boxes)" -ge 1 || fail "the failed archive was not reported"
+wait_for 20 count_cmp boxes -ge 1 || fail "the failed archive was not reported"
 # Captures go on while the box is open; the failure streak is told only once.
 copy_texts "more-" 0 4
 zepa_barrier
@@ -23,7 +23,7 @@ zepa_barrier
 box=$(xdotool search --onlyvisible --name '^Zepa超级剪贴板$' | head -n 1)
 xdotool windowactivate --sync "$box" 2>/dev/null || true
 xdotool key --clearmodifiers Return
-wait_for 10 test "$(boxes)" -eq 0 || fail "the message box did not close"
+wait_for 10 count_cmp boxes -eq 0 || fail "the message box did not close"
 
 rm "$APP/data/text/filler"
 clip_text "room again"

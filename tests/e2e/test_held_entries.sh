@@ -33,7 +33,7 @@ dismiss_boxes() {
     box=$(xdotool search --onlyvisible --name '^Zepa超级剪贴板$' 2>/dev/null | tail -n 1)
     xdotool windowactivate --sync "$box" 2>/dev/null || true
     xdotool key --clearmodifiers Return
-    wait_for 5 test "$(boxes)" -lt "$n" || true
+    wait_for 5 count_cmp boxes -lt "$n" || true
   done
 }
 held_pictures() { find "$APP/data/image/temp" -name 'held-*.bmp' | wc -l; }
@@ -56,7 +56,7 @@ end_with() {
 
 zepa_start
 fill_histories "term-"
-wait_for 20 test "$(boxes)" -ge 1 || fail "the failed archive was not reported"
+wait_for 20 count_cmp boxes -ge 1 || fail "the failed archive was not reported"
 dismiss_boxes
 end_with TERM
 grep -q '保留在' "$ZEPA_TMP/stderr.log" || fail "the logout did not say where the entries are kept: $(cat "$ZEPA_TMP/stderr.log")"
@@ -65,7 +65,7 @@ grep -q '保留在' "$ZEPA_TMP/stderr.log" || fail "the logout did not say where
 
 # The disk is still full: the start keeps what is held; then a kill keeps what this copy held.
 zepa_start
-wait_for 20 test "$(boxes)" -ge 1 || fail "the failed archive at start was not reported"
+wait_for 20 count_cmp boxes -ge 1 || fail "the failed archive at start was not reported"
 dismiss_boxes
 fill_histories "kill-"
 dismiss_boxes
@@ -76,7 +76,7 @@ end_with KILL
 
 rm "$ARCH/filler"
 zepa_start
-wait_for 60 test "$(boxes)" -ge 1 || fail "the start did not say it archived the held entries"
+wait_for 60 count_cmp boxes -ge 1 || fail "the start did not say it archived the held entries"
 import -window root "$ZEPA_TMP/start.png" 2>/dev/null || true
 [ "$(boxes)" -eq 1 ] || fail "the start showed $(boxes) boxes"
 dismiss_boxes
