@@ -15,23 +15,21 @@ case $desktop in
 kwin) kwin_start "$xwayland" ;;
 gnome) gnome_start "$xwayland" ;;
 esac
+if [ "$desktop" = gnome ]; then
+  # A program without data control takes GNOME's clipboard only while its surface has the
+  # keyboard focus: first see that a copy can happen here at all.
+  as_user_bg wl-copy --foreground -- "probe"
+  probe_read() { [ "$(as_user timeout 3 wl-paste --no-newline 2>/dev/null)" = probe ]; }
+  wait_for 5 probe_read || fail "wl-copy cannot take the clipboard in this GNOME session"
+  # Emptied before the program starts, so that the probe is no entry of it.
+  as_user wl-copy --clear
+fi
 zepa_start_desktop
 x_window() { as_user xdotool search --onlyvisible --name "^${ZEPA_TITLE}\$" | head -n 1; }
 if [ "$xwayland" = xwayland ]; then
   x_window | grep -q . || fail "the window is not on XWayland"
 fi
 flower_focus
-if [ "$desktop" = gnome ]; then
-  # A program without data control takes GNOME's clipboard only with the keyboard focus, which
-  # wl-copy's own surface does not always get in a headless session: then nothing can be copied
-  # here and the test cannot tell anything about the program.
-  as_user_bg wl-copy --foreground -- "probe"
-  probe_read() { [ "$(as_user timeout 3 wl-paste --no-newline 2>/dev/null)" = probe ]; }
-  wait_for 5 probe_read || {
-    echo "SKIP: wl-copy cannot take the clipboard in this headless GNOME session" >&2
-    exit 77
-  }
-fi
 
 # On GNOME the shell's own clipboard keeper takes the one read a --paste-once copy allows, so
 # there each text is served until the next replaces it (which ends its wl-copy).
@@ -83,9 +81,38 @@ if [ "$xwayland" = xwayland ]; then
   wait_for 10 pasted_is "$text" || fail "wl-paste reads '$(pasted)' after the copy-back"
 fi
 
-HANG_LOG="$ZEPA_TMP/hang.log"
-hang_owner "$HANG_LOG"
-wait_for 10 grep -q '^asked text/plain' "$HANG_LOG" || fail "the program did not ask for the text"
+if [ "$desktop" = gnome ]; then
+  # Without data control the test owner cannot take GNOME's clipboard. A wl-copy stopped the
+  # moment it takes the clipboard is an owner that never sends what it offers: its protocol log
+  # shows the moment, and a watcher stops it there, before a reader's request can reach it.
+  HANG_LOG="$ZEPA_TMP/hang.log"
+  cat >"$ZEPA_TMP/hang.sh" <<'EOS'
+#!/bin/bash
+WAYLAND_DEBUG=1 wl-copy --foreground -- "never sent" 2> >(
+  while IFS= read -r line; do
+    echo "$line" >>"$1"
+    [[ $line == *set_selection* ]] && kill -STOP "$(cat "$1.pid")" && echo stopped >>"$1"
+  done
+) &
+echo $! >"$1.pid"
+wait
+EOS
+  chmod 755 "$ZEPA_TMP/hang.sh"
+  : >"$HANG_LOG"
+  chown "$ZEPA_TEST_USER" "$HANG_LOG"
+  as_user_bg "$ZEPA_TMP/hang.sh" "$HANG_LOG"
+  wait_for 10 grep -q '^stopped' "$HANG_LOG" || fail "the hanging owner did not take the clipboard: $(tail -n 3 "$HANG_LOG")"
+  hang_copier=$(cat "$HANG_LOG.pid")
+  # Released at the end, so that the clean-up can end it.
+  trap 'kill -CONT '"$hang_copier"' 2>/dev/null; desktop_cleanup' EXIT
+  grep -q 'data_source@[0-9]*\.send(' "$HANG_LOG" && fail "the owner sent its text before it was stopped"
+  hangs() { ! as_user timeout 1 wl-paste --no-newline >/dev/null 2>&1; }
+  hangs || fail "the stopped owner still answers"
+else
+  HANG_LOG="$ZEPA_TMP/hang.log"
+  hang_owner "$HANG_LOG"
+  wait_for 10 grep -q '^asked text/plain' "$HANG_LOG" || fail "the program did not ask for the text"
+fi
 if [ "$xwayland" = xwayland ]; then
   options_shown() { as_user xdotool search --onlyvisible --name '^选项$' | grep -q .; }
   start=$(date +%s%N)
