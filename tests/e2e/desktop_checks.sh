@@ -82,32 +82,28 @@ if [ "$xwayland" = xwayland ]; then
 fi
 
 if [ "$desktop" = gnome ]; then
-  # Without data control the test owner cannot take GNOME's clipboard. A wl-copy stopped the
-  # moment it takes the clipboard is an owner that never sends what it offers: its protocol log
-  # shows the moment, and a watcher stops it there, before a reader's request can reach it.
+  # Without data control the test owner cannot take GNOME's clipboard. wl-copy keeps what it
+  # reads from its input with a `cat` and serves each request with another: after the first, a
+  # `cat` that never writes makes it an owner that never sends what it offers.
   HANG_LOG="$ZEPA_TMP/hang.log"
-  cat >"$ZEPA_TMP/hang.sh" <<'EOS'
-#!/bin/bash
-WAYLAND_DEBUG=1 wl-copy --foreground -- "never sent" 2> >(
-  while IFS= read -r line; do
-    echo "$line" >>"$1"
-    [[ $line == *set_selection* ]] && kill -STOP "$(cat "$1.pid")" && echo stopped >>"$1"
-  done
-) &
-echo $! >"$1.pid"
-wait
+  mkdir -p "$ZEPA_TMP/hang"
+  cat >"$ZEPA_TMP/hang/cat" <<'EOS'
+#!/bin/sh
+[ -e "$HANG_LOG.kept" ] || {
+  : >"$HANG_LOG.kept"
+  exec /bin/cat "$@"
+}
+echo "asked $$" >>"$HANG_LOG"
+exec sleep 3600
 EOS
-  chmod 755 "$ZEPA_TMP/hang.sh"
+  chmod 755 "$ZEPA_TMP/hang/cat"
   : >"$HANG_LOG"
-  chown "$ZEPA_TEST_USER" "$HANG_LOG"
-  as_user_bg "$ZEPA_TMP/hang.sh" "$HANG_LOG"
-  wait_for 10 grep -q '^stopped' "$HANG_LOG" || fail "the hanging owner did not take the clipboard: $(tail -n 3 "$HANG_LOG")"
-  hang_copier=$(cat "$HANG_LOG.pid")
-  # Released at the end, so that the clean-up can end it.
-  trap 'kill -CONT '"$hang_copier"' 2>/dev/null; desktop_cleanup' EXIT
-  grep -q 'data_source@[0-9]*\.send(' "$HANG_LOG" && fail "the owner sent its text before it was stopped"
+  chown -R "$ZEPA_TEST_USER" "$ZEPA_TMP/hang" "$HANG_LOG"
+  printf 'never sent' >"$ZEPA_TMP/hang/text"
+  as_user_bg env HANG_LOG="$HANG_LOG" PATH="$ZEPA_TMP/hang:/usr/bin:/bin" wl-copy --foreground <"$ZEPA_TMP/hang/text"
+  wait_for 10 grep -q '^asked' "$HANG_LOG" || fail "nobody asked the hanging owner for its text"
   hangs() { ! as_user timeout 1 wl-paste --no-newline >/dev/null 2>&1; }
-  hangs || fail "the stopped owner still answers"
+  hangs || fail "the hanging owner answers"
 else
   HANG_LOG="$ZEPA_TMP/hang.log"
   hang_owner "$HANG_LOG"
