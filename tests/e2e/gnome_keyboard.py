@@ -48,14 +48,23 @@ try:
     key(0xFFE1)  # Shift
     call(rd, session, iface, "NotifyPointerMotionRelative", GLib.Variant("(dd)", (1.0, 1.0)))
     # The overview comes once start-up is complete; if it never does there is nothing to leave.
+    # Start-up may show it again just after it was left, so it must stay closed a while.
     if wait_until(lambda: overview_active() is True, 20):
-        left = False
-        for _ in range(20):
-            key(0xFF1B)  # Escape
-            if wait_until(lambda: overview_active() is False, 1):
-                left = True
-                break
-        if not left:
+        end = time.monotonic() + 20
+        closed_since = None
+        sent = 0.0
+        while time.monotonic() < end:
+            if overview_active() is False:
+                closed_since = closed_since or time.monotonic()
+                if time.monotonic() - closed_since >= 1.5:
+                    break
+            else:
+                closed_since = None
+                if time.monotonic() - sent > 0.5:  # the overview takes a moment to close
+                    key(0xFF1B)  # Escape
+                    sent = time.monotonic()
+            time.sleep(0.1)
+        else:
             print("the overview did not close", flush=True)
             sys.exit(1)
         print("left the overview", flush=True)
