@@ -18,9 +18,17 @@ esac
 if [ "$desktop" = gnome ]; then
   # A program without data control takes GNOME's clipboard only while its surface has the
   # keyboard focus: first see that a copy can happen here at all.
-  as_user_bg wl-copy --foreground -- "probe"
+  # Just after start-up a new surface sometimes gets no focus (about 1 run in 5 here): a later
+  # one does.
   probe_read() { [ "$(as_user timeout 3 wl-paste --no-newline 2>/dev/null)" = probe ]; }
-  wait_for 5 probe_read || fail "wl-copy cannot take the clipboard in this GNOME session"
+  for attempt in 1 2 3 4; do
+    [ "$attempt" -eq 4 ] && fail "wl-copy cannot take the clipboard in this GNOME session"
+    as_user_bg wl-copy --foreground -- "probe"
+    wait_for 5 probe_read && break
+    echo "probe $attempt: wl-copy did not get the clipboard" >&2
+    # Ended, so that it cannot take the clipboard later, in the middle of the checks.
+    pkill -u "$ZEPA_TEST_USER" -xf 'wl-copy --foreground -- probe' || true
+  done
   # Emptied before the program starts, so that the probe is no entry of it.
   as_user wl-copy --clear
 fi
