@@ -22,7 +22,7 @@ if [ "$desktop" = gnome ]; then
   # one does.
   probe_read() { [ "$(as_user timeout 3 wl-paste --no-newline 2>/dev/null)" = probe ]; }
   for attempt in 1 2 3 4; do
-    [ "$attempt" -eq 4 ] && fail "wl-copy cannot take the clipboard in this GNOME session"
+    [ "$attempt" -eq 4 ] && fail "wl-copy cannot take the clipboard in this GNOME session ($(tr "\n" " " <"$ZEPA_TMP/keyboard.log"))"
     as_user_bg wl-copy --foreground -- "probe"
     wait_for 5 probe_read && break
     echo "probe $attempt: wl-copy did not get the clipboard" >&2
