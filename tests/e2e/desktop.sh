@@ -27,6 +27,15 @@ desktop_cleanup() {
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
+  # What the session started outlives runuser (buses, the accessibility bus, helpers and the
+  # hanging owner's requests): every process of the test user in this run's runtime folder.
+  if [ -n "${DESK_RUN:-}" ]; then
+    for pid in $(pgrep -u "$ZEPA_TEST_USER"); do
+      if { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "XDG_RUNTIME_DIR=$DESK_RUN"; then
+        kill "$pid" 2>/dev/null || true
+      fi
+    done
+  fi
   cleanup
 }
 trap desktop_cleanup EXIT

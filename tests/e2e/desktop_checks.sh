@@ -15,23 +15,29 @@ case $desktop in
 kwin) kwin_start "$xwayland" ;;
 gnome) gnome_start "$xwayland" ;;
 esac
+if [ "$desktop" = gnome ]; then
+  # A program without data control takes GNOME's clipboard only while its surface has the
+  # keyboard focus: first see that a copy can happen here at all.
+  # Just after start-up a new surface sometimes gets no focus (about 1 run in 5 here): a later
+  # one does.
+  probe_read() { [ "$(as_user timeout 3 wl-paste --no-newline 2>/dev/null)" = probe ]; }
+  for attempt in 1 2 3 4; do
+    [ "$attempt" -eq 4 ] && fail "wl-copy cannot take the clipboard in this GNOME session ($(tr "\n" " " <"$ZEPA_TMP/keyboard.log"))"
+    as_user_bg wl-copy --foreground -- "probe"
+    wait_for 5 probe_read && break
+    echo "probe $attempt: wl-copy did not get the clipboard" >&2
+    # Ended, so that it cannot take the clipboard later, in the middle of the checks.
+    pkill -u "$ZEPA_TEST_USER" -xf 'wl-copy --foreground -- probe' || true
+  done
+  # Emptied before the program starts, so that the probe is no entry of it.
+  as_user wl-copy --clear
+fi
 zepa_start_desktop
 x_window() { as_user xdotool search --onlyvisible --name "^${ZEPA_TITLE}\$" | head -n 1; }
 if [ "$xwayland" = xwayland ]; then
   x_window | grep -q . || fail "the window is not on XWayland"
 fi
 flower_focus
-if [ "$desktop" = gnome ]; then
-  # A program without data control takes GNOME's clipboard only with the keyboard focus, which
-  # wl-copy's own surface does not always get in a headless session: then nothing can be copied
-  # here and the test cannot tell anything about the program.
-  as_user_bg wl-copy --foreground -- "probe"
-  probe_read() { [ "$(as_user timeout 3 wl-paste --no-newline 2>/dev/null)" = probe ]; }
-  wait_for 5 probe_read || {
-    echo "SKIP: wl-copy cannot take the clipboard in this headless GNOME session" >&2
-    exit 77
-  }
-fi
 
 # On GNOME the shell's own clipboard keeper takes the one read a --paste-once copy allows, so
 # there each text is served until the next replaces it (which ends its wl-copy).
@@ -83,9 +89,34 @@ if [ "$xwayland" = xwayland ]; then
   wait_for 10 pasted_is "$text" || fail "wl-paste reads '$(pasted)' after the copy-back"
 fi
 
-HANG_LOG="$ZEPA_TMP/hang.log"
-hang_owner "$HANG_LOG"
-wait_for 10 grep -q '^asked text/plain' "$HANG_LOG" || fail "the program did not ask for the text"
+if [ "$desktop" = gnome ]; then
+  # Without data control the test owner cannot take GNOME's clipboard. wl-copy keeps what it
+  # reads from its input with a `cat` and serves each request with another: after the first, a
+  # `cat` that never writes makes it an owner that never sends what it offers.
+  HANG_LOG="$ZEPA_TMP/hang.log"
+  mkdir -p "$ZEPA_TMP/hang"
+  cat >"$ZEPA_TMP/hang/cat" <<'EOS'
+#!/bin/sh
+[ -e "$HANG_LOG.kept" ] || {
+  : >"$HANG_LOG.kept"
+  exec /bin/cat "$@"
+}
+echo "asked $$" >>"$HANG_LOG"
+exec sleep 3600
+EOS
+  chmod 755 "$ZEPA_TMP/hang/cat"
+  : >"$HANG_LOG"
+  chown -R "$ZEPA_TEST_USER" "$ZEPA_TMP/hang" "$HANG_LOG"
+  printf 'never sent' >"$ZEPA_TMP/hang/text"
+  as_user_bg env HANG_LOG="$HANG_LOG" PATH="$ZEPA_TMP/hang:/usr/bin:/bin" wl-copy --foreground <"$ZEPA_TMP/hang/text"
+  wait_for 10 grep -q '^asked' "$HANG_LOG" || fail "nobody asked the hanging owner for its text"
+  hangs() { ! as_user timeout 1 wl-paste --no-newline >/dev/null 2>&1; }
+  hangs || fail "the hanging owner answers"
+else
+  HANG_LOG="$ZEPA_TMP/hang.log"
+  hang_owner "$HANG_LOG"
+  wait_for 10 grep -q '^asked text/plain' "$HANG_LOG" || fail "the program did not ask for the text"
+fi
 if [ "$xwayland" = xwayland ]; then
   options_shown() { as_user xdotool search --onlyvisible --name '^选项$' | grep -q .; }
   start=$(date +%s%N)
