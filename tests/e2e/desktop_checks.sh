@@ -22,7 +22,11 @@ if [ "$desktop" = gnome ]; then
   # one does.
   probe_read() { [ "$(as_user timeout 3 wl-paste --no-newline 2>/dev/null)" = probe ]; }
   for attempt in 1 2 3 4; do
-    [ "$attempt" -eq 4 ] && fail "wl-copy cannot take the clipboard in this GNOME session ($(tr "\n" " " <"$ZEPA_TMP/keyboard.log"))"
+    if [ "$attempt" -eq 4 ]; then
+      # The session, not the program: a fresh session is tried (see the test scripts).
+      echo "HARNESS: wl-copy cannot take the clipboard in this GNOME session ($(tr "\n" " " <"$ZEPA_TMP/keyboard.log"))" >&2
+      exit 75
+    fi
     as_user_bg wl-copy --foreground -- "probe"
     wait_for 5 probe_read && break
     echo "probe $attempt: wl-copy did not get the clipboard" >&2
