@@ -43,15 +43,19 @@ bool maySerialize(const QByteArray& bytes) {
         if (hex || (e >= u'0' && e <= u'7')) {
             const int base = hex ? 16 : 8;
             std::uint32_t value = hex ? 0 : e - u'0';
+            int digits = hex ? 0 : 1;
             while (i + 1 < text.size()) {
                 bool ok = false;
                 const int digit = QString(text[i + 1]).toInt(&ok, base);
                 if (!ok) break;
                 // Qt keeps the low 16 bits of a long escape, as QChar does.
                 value = (value * std::uint32_t(base) + std::uint32_t(digit)) & 0xffff;
+                ++digits;
                 ++i;
             }
-            plain += QChar(char16_t(value));
+            // A \x with no digit after it stands for nothing at all ("@\xVariant(" is read as
+            // "@Variant(").
+            if (digits > 0) plain += QChar(char16_t(value));
         } else if (e == u'\r' || e == u'\n') { // a continued line
             if (e == u'\r' && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
         } else {

@@ -200,6 +200,10 @@ TEST_F(SettingsTest, SerializedValuesAreNeverDecoded) {
         {"a long escape, cut as Qt cuts it", "[Path]\ntxtPath=/kept\nimgPath=\\777777777777\\x10040x\n",
          true},
         {"a long escape that ends as @", "[Path]\ntxtPath=/kept\nimgPath=\\x10040Variant(\\0)\n", false},
+        {"a hex escape without digits, which stands for nothing",
+         "[Path]\ntxtPath=/kept\nimgPath=@\\xVariant(\\7f\\0)\n", false},
+        {"a folder typed with a leading @, stored as @@",
+         "[Path]\ntxtPath=/kept\nimgPath=@@Variant(x) and @@@at\n", true},
         {"control characters stored as escapes", "[Path]\ntxtPath=/kept\nimgPath=a\\x1\\0b\\x7f\n", true},
     };
     for (const auto& c : cases) {
