@@ -5,30 +5,7 @@
 # its tray host.
 source "$(dirname "$0")/lib.sh"
 
-# A display of its own, away from the low numbers other sessions use; a server that fails to
-# take the number exits, so a live process means the display is ours.
-own_x=""
-trap 'cleanup; kill ${own_wm:-} ${own_x:-} 2>/dev/null || true' EXIT
-for n in $(shuf -i 300-899 -n 40); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-  own_x=$!
-  export DISPLAY=":$n"
-  wait_for 10 xdpyinfo && kill -0 "$own_x" 2>/dev/null && break
-  kill "$own_x" 2>/dev/null || true
-  own_x=""
-done
-[ -n "$own_x" ] || fail "no private X server"
-openbox >"$ZEPA_TMP/openbox.log" 2>&1 &
-own_wm=$!
-wait_for 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "no window manager"
-kill -0 "$own_wm" 2>/dev/null || fail "openbox ended: $(cat "$ZEPA_TMP/openbox.log")"
-
-wm_state() { xprop -id "$ZEPA_WIN" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p'; }
-iconic() { [ "$(wm_state)" = Iconic ]; }
-managed() { [ "$(wm_state)" = Normal ]; }
-# Hidden by the program itself: withdrawn, not merely iconified by the window manager.
-withdrawn() { ! zepa_mapped && ! iconic; }
+private_x_without_tray
 zepa_install
 "$APP/zepaclip" --hidden >"$ZEPA_TMP/stdout.log" 2>"$ZEPA_TMP/stderr.log" &
 ZEPA_PID=$!
