@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/DialogWindow.h"
 
-#include "shell/Twips.h"
+#include "desktop/Twips.h"
 
 #include <QDialog>
 #include <QGuiApplication>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/frmOptions.h"
 
+#include "desktop/Twips.h"
 #include "dialogs/DialogWindow.h"
 #include "settings/RunningSettings.h"
 #include "settings/SettingsStore.h"
-#include "shell/Twips.h"
 
 #include <QGroupBox>
 #include <QLabel>

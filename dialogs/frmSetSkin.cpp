@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/frmSetSkin.h"
 
+#include "desktop/Twips.h"
 #include "dialogs/CaptionLabel.h"
 #include "dialogs/ChoiceBox.h"
 #include "dialogs/DialogWindow.h"
 #include "dialogs/TextLook.h"
-#include "shell/Twips.h"
 
 #include <QFontDatabase>
 #include <QGroupBox>

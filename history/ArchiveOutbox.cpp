@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/ArchiveOutbox.h"
 
+#include "files/Clock.h"
+#include "files/FileWriter.h"
 #include "settings/RunningSettings.h"
-#include "shell/FileWriter.h"
-#include "shell/Platform.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/ArchiveWriter.h"
 
+#include "files/Clock.h"
+#include "files/FileWriter.h"
 #include "history/ArchivePage.h"
 #include "settings/RunningSettings.h"
-#include "shell/FileWriter.h"
-#include "shell/Platform.h"
 
 #include <QDir>
 #include <QFile>

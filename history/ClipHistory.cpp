@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/ClipHistory.h"
 
-#include "settings/FileSys.h"
+#include "clipboard/ClipboardPort.h"
+#include "files/Clock.h"
+#include "files/FileSys.h"
+#include "files/FileWriter.h"
 #include "settings/RunningSettings.h"
-#include "shell/ClipboardPort.h"
-#include "shell/FileWriter.h"
-#include "shell/Platform.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -44,7 +45,7 @@ void ClipHistory::captureChange() {
     if (ClipboardFormats::offersRichText(formats) || ClipboardFormats::offersPlainText(formats))
         funAddTxt(*this);
     if (ClipboardFormats::offersImage(formats)) funAddImg(*this);
-    if (ClipboardFormats::offersFileList(formats)) Shell::processPendingEvents();
+    if (ClipboardFormats::offersFileList(formats)) QCoreApplication::processEvents();
 }
 
 void ClipHistory::addText(const QString& text) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/HeldFile.h"
 
+#include "files/PrivateFolder.h"
 #include "settings/AppFolders.h"
 
 #include <QDateTime>
@@ -142,7 +143,7 @@ QStringList HeldFile::find(const QStringList& folders) {
 
 std::unique_ptr<HeldFile> HeldFile::create(const QString& folder, QString* error) {
     // A folder made for held files is the user's alone; an existing one keeps its mode.
-    if (!AppFolders::makePrivateFolder(folder)) {
+    if (!Files::makePrivateFolder(folder)) {
         *error = QStringLiteral("无法创建文件夹“%1”").arg(QDir::toNativeSeparators(folder));
         return nullptr;
     }

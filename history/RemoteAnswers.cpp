@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/RemoteAnswers.h"
 
-#include "shell/StartOptions.h"
-
 namespace RemoteAnswers {
 
 namespace {
@@ -34,17 +32,18 @@ QByteArray answer(const ClipHistory& history, const QByteArray& line,
     const qsizetype blank = line.indexOf(' ');
     const QByteArray command = line.left(blank);
     if (blank < 0 || (command != "print" && command != "copy"))
-        return failure(Shell::kExitUsage, QStringLiteral("未知的命令 unknown command"));
+        return failure(RemoteAnswers::kExitUsage, QStringLiteral("未知的命令 unknown command"));
     const QString label = QString::fromUtf8(line.mid(blank + 1));
     const auto entry = EntryIndex::byLabel(history, label);
     if (!entry)
-        return failure(Shell::kExitUnknownLabel, QStringLiteral("没有这个标签 no entry labelled ") + label);
+        return failure(RemoteAnswers::kExitUnknownLabel,
+                       QStringLiteral("没有这个标签 no entry labelled ") + label);
     if (command == "copy") {
         if (copy) copy(*entry);
         return "0\n";
     }
     if (entry->kind != ClipHistory::Kind::Texts)
-        return failure(Shell::kExitNotText,
+        return failure(RemoteAnswers::kExitNotText,
                        label + QStringLiteral(" 是图片, 不能输出 is a picture: use --copy"));
     return "0\n" + history.text(entry->number).toUtf8();
 }

@@ -10,6 +10,12 @@
 // status line, "0" or "<exit status> <message>", then for "0" what the command prints.
 namespace RemoteAnswers {
 
+// Exit statuses of the commands to the running copy (the client exits with them).
+inline constexpr int kExitNoCopy = 3;
+inline constexpr int kExitUnknownLabel = 4;
+inline constexpr int kExitNotText = 5;
+inline constexpr int kExitUsage = 2;
+
 // copy: puts an entry on the clipboard as the window's copy-back does.
 QByteArray answer(const ClipHistory& history, const QByteArray& line,
                   const std::function<void(const EntryIndex::Entry&)>& copy);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/HeldEntries.h"
 
+#include "desktop/MessageBox.h"
 #include "history/ClipHistory.h"
-#include "shell/MessageBox.h"
 
 #include <QDir>
 #include <cstdio>

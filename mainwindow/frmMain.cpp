@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/frmMain.h"
 
+#include "desktop/Twips.h"
+#include "files/FileSys.h"
 #include "mainwindow/HistoryList.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/PictureBox.h"
 #include "mainwindow/TextBox.h"
 #include "mainwindow/ToolBar.h"
-#include "settings/FileSys.h"
-#include "shell/Twips.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "desktop/TrayIcon.h"
+#include "desktop/WindowHook.h"
 #include "history/EntryIndex.h"
-#include "shell/TrayIcon.h"
-#include "shell/WindowHook.h"
 
 #include <QElapsedTimer>
 #include <QHash>

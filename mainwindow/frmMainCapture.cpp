@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Capture as the window sees it: the window procedure, the monitoring switch, and the rendering
 // of what the history announces into the lists, the boxes and the status line.
+#include "clipboard/ClipboardPort.h"
+#include "desktop/ClipboardMonitor.h"
+#include "desktop/MessageBox.h"
 #include "history/ClipHistory.h"
 #include "mainwindow/HeldEntries.h"
 #include "mainwindow/HistoryList.h"
 #include "mainwindow/PictureBox.h"
 #include "mainwindow/TextBox.h"
 #include "mainwindow/frmMain.h"
-#include "shell/ClipboardMonitor.h"
-#include "shell/ClipboardPort.h"
-#include "shell/MessageBox.h"
 
 #include <QAction>
 #include <limits>

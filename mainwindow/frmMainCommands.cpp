@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Save, copy and clear commands of the data menu and the picture popup.
+#include "clipboard/ClipboardPort.h"
+#include "desktop/MessageBox.h"
 #include "history/ClipHistory.h"
 #include "mainwindow/HistoryList.h"
 #include "mainwindow/PictureBox.h"
 #include "mainwindow/TextBox.h"
 #include "mainwindow/frmMain.h"
 #include "settings/RunningSettings.h"
-#include "shell/ClipboardPort.h"
-#include "shell/MessageBox.h"
 
 #include <QGroupBox>
 #include <QPointer>

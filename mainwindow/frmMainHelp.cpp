@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The help menu: the user manual, the forum and the about box.
+#include "clipboard/ClipboardChoice.h"
+#include "desktop/Browser.h"
+#include "desktop/MessageBox.h"
 #include "mainwindow/frmMain.h"
 #include "settings/AppFolders.h"
 #include "settings/RunningSettings.h"
-#include "shell/Browser.h"
-#include "shell/ClipboardChoice.h"
-#include "shell/MessageBox.h"
 
 using namespace Module1;
 

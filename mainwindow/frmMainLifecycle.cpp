@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shutdown of the whole program, and the minimise rule.
+#include "desktop/ClipboardMonitor.h"
+#include "desktop/MessageBox.h"
+#include "desktop/Skin.h"
+#include "desktop/TrayIcon.h"
+#include "desktop/Twips.h"
+#include "desktop/WindowsFolder.h"
+#include "files/FileSys.h"
 #include "history/ClipHistory.h"
 #include "mainwindow/Lifecycle.h"
 #include "mainwindow/PictureBox.h"
 #include "mainwindow/frmMain.h"
 #include "settings/AppFolders.h"
-#include "settings/FileSys.h"
 #include "settings/RunningSettings.h"
 #include "settings/SettingsStore.h"
-#include "shell/ClipboardMonitor.h"
-#include "shell/MessageBox.h"
-#include "shell/Skin.h"
-#include "shell/TrayIcon.h"
-#include "shell/Twips.h"
-#include "shell/WindowsFolder.h"
 
 using namespace Module1;
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Removing a web site's signature from the text on show.
+#include "desktop/InputBox.h"
 #include "history/ClipHistory.h"
 #include "history/SignatureRemoval.h"
 #include "mainwindow/TextBox.h"
 #include "mainwindow/frmMain.h"
-#include "shell/InputBox.h"
 
 using namespace Module1;
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The two history pages: page switching, what selecting an entry shows, the picture display
 // modes, the write-back of edits into the current slot, and the entries' tooltips and copy-back.
+#include "clipboard/ClipboardPort.h"
 #include "history/ClipHistory.h"
 #include "history/EntryTips.h"
 #include "mainwindow/HistoryList.h"
 #include "mainwindow/PictureBox.h"
 #include "mainwindow/TextBox.h"
 #include "mainwindow/frmMain.h"
-#include "shell/ClipboardPort.h"
 
 #include <QAction>
 #include <QGroupBox>

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Ways in from outside the window: showing it on request, the tray menu, the entries the command
 // line and the find box choose, and the find box itself.
+#include "clipboard/ClipboardPort.h"
+#include "clipboard/PrimarySelection.h"
+#include "desktop/Autostart.h"
+#include "desktop/MessageBox.h"
 #include "history/ClipHistory.h"
 #include "mainwindow/FindBox.h"
 #include "mainwindow/HistoryList.h"
 #include "mainwindow/frmMain.h"
 #include "settings/SettingsStore.h"
-#include "shell/Autostart.h"
-#include "shell/ClipboardPort.h"
-#include "shell/MessageBox.h"
-#include "shell/PrimarySelection.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,4 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "clipboard/ClipboardChoice.h"
+#include "clipboard/ClipboardPort.h"
+#include "clipboard/ClipboardReader.h"
+#include "clipboard/PrimarySelection.h"
+#include "desktop/ClipboardMonitor.h"
+#include "desktop/MessageBox.h"
+#include "desktop/NoCaptureNotice.h"
+#include "desktop/SingleInstance.h"
+#include "desktop/Skin.h"
+#include "desktop/StartOptions.h"
+#include "desktop/TerminationSignals.h"
+#include "desktop/X11GlobalKey.h"
+#include "files/FileWriter.h"
+#include "files/TemporaryFiles.h"
 #include "history/ArchiveWriter.h"
 #include "history/ClipHistory.h"
 #include "history/RemoteAnswers.h"
@@ -9,19 +23,6 @@
 #include "settings/AppFolders.h"
 #include "settings/RunningSettings.h"
 #include "settings/SettingsStore.h"
-#include "shell/ClipboardChoice.h"
-#include "shell/ClipboardMonitor.h"
-#include "shell/ClipboardPort.h"
-#include "shell/ClipboardReader.h"
-#include "shell/FileWriter.h"
-#include "shell/MessageBox.h"
-#include "shell/PrimarySelection.h"
-#include "shell/SingleInstance.h"
-#include "shell/Skin.h"
-#include "shell/StartOptions.h"
-#include "shell/TemporaryFiles.h"
-#include "shell/TerminationSignals.h"
-#include "shell/X11GlobalKey.h"
 
 #include <QApplication>
 #include <QThreadPool>
@@ -43,7 +44,7 @@ int askRunningCopy(const Shell::StartRequest& request, int argc, char* argv[]) {
     case SingleInstance::Asked::NoCopy:
         if (showing) return -1;
         std::fputs("zepaclip: 没有正在运行的剪贴板 / no running copy\n", stderr);
-        return Shell::kExitNoCopy;
+        return RemoteAnswers::kExitNoCopy;
     case SingleInstance::Asked::NoAnswer:
         std::fputs("zepaclip: 正在运行的剪贴板没有回答 / the running copy gave no answer\n", stderr);
         return 1;
@@ -73,7 +74,7 @@ int main(int argc, char* argv[]) {
     switch (request.action) {
     case Shell::StartAction::Usage:
         std::fputs(Shell::usageText().c_str(), stderr);
-        return Shell::kExitUsage;
+        return RemoteAnswers::kExitUsage;
     case Shell::StartAction::Help:
         std::fputs(Shell::helpText(ZEPA_VERSION).c_str(), stdout);
         return 0;

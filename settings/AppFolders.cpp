@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/AppFolders.h"
 
+#include "files/PrivateFolder.h"
+
 #include "settings/RunningSettings.h"
 
 #include <QDir>
@@ -43,18 +45,7 @@ void use(const Layout& layout) {
     runningShareFolder() = layout.shareFolder;
     if (!layout.installed) return;
     for (const char* sub : {"", "/data/text", "/data/image/temp", "/data/other"})
-        makePrivateFolder(layout.appFolder + QLatin1String(sub));
-}
-
-bool makePrivateFolder(const QString& path) {
-    const QString clean = QDir::cleanPath(path);
-    if (QFileInfo(clean).isDir()) return true;
-    const QString parent = QFileInfo(clean).path();
-    if (parent != clean && !makePrivateFolder(parent)) return false;
-    const QByteArray name = QFile::encodeName(clean);
-    if (::mkdir(name.constData(), 0700) != 0) return QFileInfo(clean).isDir(); // made meanwhile
-    // The umask may take bits from the owner too; the owner needs all three.
-    return ::chmod(name.constData(), 0700) == 0;
+        Files::makePrivateFolder(layout.appFolder + QLatin1String(sub));
 }
 
 QString manualFolder() {

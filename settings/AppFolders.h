@@ -31,9 +31,6 @@ Layout detect(const QString& programFolder, const QString& shareFromProgram);
 // be made is left to the code that writes into it to report.
 void use(const Layout& layout);
 
-// Creates path and every missing folder above it with mode 0700. True when path is a folder.
-bool makePrivateFolder(const QString& path);
-
 // The folder whose readme.htm the manual command opens.
 QString manualFolder();
 // The style sheet: a skin.she in the application folder, else the installed one.

@@ -5,11 +5,11 @@
 // each; all10mb: every text 10 MB, 2 GB of memory)
 #include "FakeClipboard.h"
 
+#include "files/FileWriter.h"
 #include "history/ArchiveWriter.h"
 #include "history/ClipHistory.h"
 #include "mainwindow/FindBox.h"
 #include "settings/RunningSettings.h"
-#include "shell/FileWriter.h"
 
 #include <QApplication>
 #include <QDir>

@@ -9,7 +9,7 @@
 //   reset               zero the counters
 //   stats               counters: requests done series_left
 //   quit
-#include "shell/WaylandDataControl.h"
+#include "clipboard/wayland/WaylandDataControl.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -4,7 +4,7 @@
 //
 // Input: the picture's bytes, as the owner sends them (PNG, BMP, JPEG, GIF, PPM…).
 #include "FuzzInput.h"
-#include "shell/IncomingPicture.h"
+#include "clipboard/IncomingPicture.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

@@ -6,7 +6,7 @@
 // bit 2: drop a C string's terminator), u32 announced size, a chunk with the charset or format,
 // then pieces, each a chunk (one-byte length), to the end.
 #include "FuzzInput.h"
-#include "shell/IncomingText.h"
+#include "clipboard/IncomingText.h"
 
 #include <QStringDecoder>
 

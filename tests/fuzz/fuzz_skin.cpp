@@ -4,7 +4,7 @@
 //
 // Input: the skin file's bytes.
 #include "FuzzInput.h"
-#include "shell/Skin.h"
+#include "desktop/Skin.h"
 
 #include <QApplication>
 #include <QFile>

@@ -6,8 +6,8 @@
 // for each part fetched: a byte whose low three bits say how many pieces the owner writes, each a
 // chunk16, and whose bit 3 says the owner then stalls instead of closing its end.
 #include "FuzzInput.h"
-#include "shell/ClipboardPort.h"
-#include "shell/WaylandOfferRead.h"
+#include "clipboard/ClipboardPort.h"
+#include "clipboard/wayland/WaylandOfferRead.h"
 
 #include <QGuiApplication>
 #include <QImageReader>

@@ -7,8 +7,8 @@
 // UTF8_STRING, TEXT and TARGETS are 300, 301 and 302 here; ATOM, PIXMAP and STRING keep their
 // numbers (4, 20, 31).
 #include "FuzzInput.h"
-#include "shell/ClipboardPort.h"
-#include "shell/X11Targets.h"
+#include "clipboard/ClipboardPort.h"
+#include "clipboard/x11/X11Targets.h"
 
 #include <QGuiApplication>
 #include <QSet>

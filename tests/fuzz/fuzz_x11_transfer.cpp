@@ -7,8 +7,8 @@
 // megabyte), then properties to the end, each a type byte (see kTypes), a format byte and a
 // chunk16 value: the first answers the conversion, the others are pieces.
 #include "FuzzInput.h"
-#include "shell/X11Targets.h"
-#include "shell/X11Transfer.h"
+#include "clipboard/x11/X11Targets.h"
+#include "clipboard/x11/X11Transfer.h"
 
 #include <cstring>
 

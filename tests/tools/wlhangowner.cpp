@@ -8,7 +8,7 @@
 //   wlhangowner [FORMAT | --serve FORMAT FILE]...
 //
 // Without arguments it offers a text it never sends (text/plain;charset=utf-8 and text/plain).
-#include "shell/WaylandDataControl.h"
+#include "clipboard/wayland/WaylandDataControl.h"
 
 #include <QFile>
 #include <QHash>

@@ -5,18 +5,18 @@
 #include "FakeClipboard.h"
 #include "Pictures.h"
 
+#include "desktop/ClipboardMonitor.h"
+#include "desktop/MessageBox.h"
+#include "desktop/WindowHook.h"
+#include "files/Clock.h"
+#include "files/FileSys.h"
 #include "history/ArchiveWriter.h"
 #include "history/ClipHistory.h"
 #include "mainwindow/HistoryList.h"
 #include "mainwindow/PictureBox.h"
 #include "mainwindow/TextBox.h"
 #include "mainwindow/frmMain.h"
-#include "settings/FileSys.h"
 #include "settings/RunningSettings.h"
-#include "shell/ClipboardMonitor.h"
-#include "shell/MessageBox.h"
-#include "shell/Platform.h"
-#include "shell/WindowHook.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "shell/FileWriter.h"
+#include "files/FileWriter.h"
 
 #include <QMutex>
 #include <QMutexLocker>

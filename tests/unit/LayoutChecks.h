@@ -3,7 +3,7 @@
 
 // Layout tests run twice: with Qt's plain look and with the shipped skin.she applied, since a
 // style sheet can grow a control past its design geometry or hide its text.
-#include "shell/Skin.h"
+#include "desktop/Skin.h"
 
 #include <QApplication>
 #include <QComboBox>

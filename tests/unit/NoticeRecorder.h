@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "shell/ClipboardMonitor.h"
-#include "shell/ClipboardPort.h"
-#include "shell/WindowHook.h"
+#include "clipboard/ClipboardPort.h"
+#include "desktop/ClipboardMonitor.h"
+#include "desktop/WindowHook.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "QtWarnings.h"
-#include "shell/Skin.h"
+#include "desktop/Skin.h"
 
 #include <QApplication>
 #include <QMutex>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "files/PrivateFolder.h"
 #include "settings/AppFolders.h"
 #include "settings/RunningSettings.h"
 
@@ -138,13 +139,13 @@ TEST_F(AppFoldersTest, AnExistingFolderKeepsItsMode) {
     const QString app = home + QStringLiteral("/zepaclip");
     ASSERT_TRUE(QDir().mkpath(app));
     ASSERT_EQ(::chmod(QFile::encodeName(app).constData(), 0750), 0);
-    EXPECT_TRUE(AppFolders::makePrivateFolder(app));
+    EXPECT_TRUE(Files::makePrivateFolder(app));
     EXPECT_EQ(modeOf(app), mode_t(0750)) << "a folder the user set up stays as the user made it";
 }
 
 TEST_F(AppFoldersTest, AFolderThatCannotBeMadeIsReported) {
     touch(root + QStringLiteral("/file"));
-    EXPECT_FALSE(AppFolders::makePrivateFolder(root + QStringLiteral("/file/data")));
+    EXPECT_FALSE(Files::makePrivateFolder(root + QStringLiteral("/file/data")));
 }
 
 TEST_F(AppFoldersTest, CacheFilesLeftByAKilledCopyAreRemovedAndNothingElse) {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CaptureFixture.h"
 
+#include "desktop/MessageBox.h"
 #include "history/ArchiveWriter.h"
-#include "shell/MessageBox.h"
 
 #include <QFile>
 #include <QFileDevice>

@@ -3,9 +3,9 @@
 // before any window, as a platform theme hands it over; the program's own style then decides.
 #include "CaptureFixture.h"
 #include "LayoutChecks.h"
+#include "desktop/Skin.h"
 #include "dialogs/frmOptions.h"
 #include "mainwindow/TextBox.h"
-#include "shell/Skin.h"
 
 #include <QRadioButton>
 #include <QScrollBar>

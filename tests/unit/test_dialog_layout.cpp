@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LayoutChecks.h"
+#include "desktop/Twips.h"
 #include "dialogs/frmOptions.h"
 #include "dialogs/frmSetSkin.h"
-#include "shell/Twips.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>

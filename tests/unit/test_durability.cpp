@@ -3,8 +3,8 @@
 // copy: nothing that was captured is lost, and no archive name ever holds a partial file.
 #include "CaptureFixture.h"
 
+#include "files/TemporaryFiles.h"
 #include "history/ArchivePage.h"
-#include "shell/TemporaryFiles.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CaptureFixture.h"
 
+#include "desktop/StartOptions.h"
 #include "history/EntryFinder.h"
 #include "history/FoldedSearch.h"
 #include "history/RemoteAnswers.h"
-#include "shell/StartOptions.h"
 
 #include <QRandomGenerator>
 
@@ -141,9 +141,9 @@ TEST_F(RemoteAnswersTest, FailuresHaveTheirOwnStatusAndNothingOnStandardOutput) 
         QByteArray line;
         int status;
     } cases[] = {
-        {"print 文本09", Shell::kExitUnknownLabel}, {"copy 图像07", Shell::kExitUnknownLabel},
-        {"print 图像00", Shell::kExitNotText},      {"print", Shell::kExitUsage},
-        {"frobnicate 文本00", Shell::kExitUsage},
+        {"print 文本09", RemoteAnswers::kExitUnknownLabel}, {"copy 图像07", RemoteAnswers::kExitUnknownLabel},
+        {"print 图像00", RemoteAnswers::kExitNotText},      {"print", RemoteAnswers::kExitUsage},
+        {"frobnicate 文本00", RemoteAnswers::kExitUsage},
     };
     for (const auto& c : cases) {
         const auto reply = RemoteAnswers::parse(RemoteAnswers::answer(history(), c.line, copy));

@@ -2,7 +2,7 @@
 // The real file writer: private permissions whatever the umask, no replacing in Mode::New, and a
 // planted link replaced, never followed, in Mode::Replace.
 #include "Pictures.h"
-#include "shell/FileWriter.h"
+#include "files/FileWriter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "settings/FileSys.h"
+#include "files/FileSys.h"
 
 #include <QDir>
 #include <QFile>

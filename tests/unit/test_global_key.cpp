@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/X11GlobalKey.h"
+#include "desktop/X11GlobalKey.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 // held, held memory stays bounded, and the user is reminded and sees the count in the tray.
 #include "CaptureFixture.h"
 
+#include "files/TemporaryFiles.h"
 #include "history/HeldFile.h"
 #include "mainwindow/HeldEntries.h"
 #include "settings/AppFolders.h"
-#include "shell/TemporaryFiles.h"
 
 #include <QMap>
 #include <sys/stat.h>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The user manual, the forum and the about box.
 #include "CaptureFixture.h"
-#include "shell/Browser.h"
-#include "shell/WindowsFolder.h"
+#include "desktop/Browser.h"
+#include "desktop/WindowsFolder.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

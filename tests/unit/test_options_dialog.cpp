@@ -2,13 +2,13 @@
 #include "FakeClipboard.h"
 #include "ModalDriver.h"
 #include "WidgetInput.h"
+#include "desktop/MessageBox.h"
 #include "dialogs/frmOptions.h"
+#include "files/FileWriter.h"
 #include "history/ArchiveWriter.h"
 #include "history/ClipHistory.h"
 #include "settings/RunningSettings.h"
 #include "settings/SettingsStore.h"
-#include "shell/FileWriter.h"
-#include "shell/MessageBox.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/PipeTransfer.h"
+#include "clipboard/PipeTransfer.h"
 
 #include <chrono>
 #include <csignal>

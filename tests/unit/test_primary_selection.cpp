@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/PrimarySelection.h"
+#include "clipboard/PrimarySelection.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

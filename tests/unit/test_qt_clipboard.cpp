@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/QtClipboard.h"
+#include "clipboard/QtClipboard.h"
 
 #include <QBuffer>
 #include <QClipboard>

@@ -2,8 +2,8 @@
 // Removing a typed signature from the text on show.
 #include "CaptureFixture.h"
 #include "WidgetInput.h"
+#include "desktop/InputBox.h"
 #include "history/SignatureRemoval.h"
-#include "shell/InputBox.h"
 
 #include <QLabel>
 

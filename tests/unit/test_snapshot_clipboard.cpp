@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CaptureFixture.h"
 
-#include "shell/SnapshotClipboard.h"
+#include "clipboard/SnapshotClipboard.h"
 
 #include <QCoreApplication>
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/StartOptions.h"
+#include "desktop/StartOptions.h"
+#include "history/RemoteAnswers.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -94,7 +95,8 @@ TEST(StartOptions, HelpListsEveryCommandAndItsExitStatuses) {
     const std::string help = Shell::helpText("2.2");
     for (const char* option : {"--hidden", "--show", "--toggle", "--list", "--print", "--copy"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
-    for (int status : {Shell::kExitUsage, Shell::kExitNoCopy, Shell::kExitUnknownLabel, Shell::kExitNotText})
+    for (int status : {RemoteAnswers::kExitUsage, RemoteAnswers::kExitNoCopy,
+                       RemoteAnswers::kExitUnknownLabel, RemoteAnswers::kExitNotText})
         EXPECT_NE(help.find(std::to_string(status) + " "), std::string::npos) << status;
 }
 

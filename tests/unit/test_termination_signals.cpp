@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/TerminationSignals.h"
+#include "desktop/TerminationSignals.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -4,7 +4,7 @@
 // slot afterwards is the original with the edit made in it, and nothing else differs.
 #include "CaptureFixture.h"
 #include "WidgetInput.h"
-#include "shell/InputBox.h"
+#include "desktop/InputBox.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

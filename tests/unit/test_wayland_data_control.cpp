@@ -4,9 +4,9 @@
 // else zwlr_data_control_manager_v1, and speak the chosen one for reading a change and for putting
 // text back. No compositor packaged for this system offers the ext protocol, so this is where it
 // is exercised.
-#include "shell/PrimarySelection.h"
-#include "shell/SnapshotClipboard.h"
-#include "shell/WaylandClipboardReader.h"
+#include "clipboard/PrimarySelection.h"
+#include "clipboard/SnapshotClipboard.h"
+#include "clipboard/wayland/WaylandClipboardReader.h"
 
 #include "ModalDriver.h"
 #include "NoticeRecorder.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the Wayland reader fetches of an offer and the snapshot it makes, through real pipes.
-#include "shell/WaylandOfferRead.h"
+#include "clipboard/wayland/WaylandOfferRead.h"
 
 #include <QHash>
 #include <gtest/gtest.h>

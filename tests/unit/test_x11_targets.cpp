@@ -2,8 +2,8 @@
 // The X11 reader's pure parts: what an owner's targets mean for capture, and how one content is
 // put together from a property or from INCR pieces. The reader against real owners is in
 // tests/x11/test_x11_reader.cpp.
-#include "shell/X11Targets.h"
-#include "shell/X11Transfer.h"
+#include "clipboard/x11/X11Targets.h"
+#include "clipboard/x11/X11Transfer.h"
 
 #include <gtest/gtest.h>
 

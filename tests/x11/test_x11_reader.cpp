@@ -2,8 +2,8 @@
 // The X11 clipboard reader against real owners on the X server named by DISPLAY: xclip, the Qt
 // owner of the end-to-end tests, our own process's Qt clipboard, and a small xcb owner that can
 // misbehave on purpose (tests/tools/xcbowner.cpp).
-#include "shell/SnapshotClipboard.h"
-#include "shell/X11ClipboardReader.h"
+#include "clipboard/SnapshotClipboard.h"
+#include "clipboard/x11/X11ClipboardReader.h"
 
 #include "NoticeRecorder.h"
 
