@@ -32,7 +32,7 @@ QLineEdit* folderBox(const char* name, int top, QWidget* parent) {
 }
 } // namespace
 
-frmOptions::frmOptions(QWidget* parent) : QDialog(parent) {
+frmOptions::frmOptions(RunningSettings& settings, QWidget* parent) : QDialog(parent), settings_(settings) {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("选项"));
     setUpDialogWindow(*this, 6810, 4605);
@@ -91,13 +91,12 @@ void frmOptions::createControls() {
 }
 
 void frmOptions::Form_Load() {
-    using namespace Module1;
-    txtTxt->setText(txtPath);
-    txtImg->setText(imgPath);
-    txtOthers->setText(othPath);
-    if (autoSave) optSave->setChecked(true);
+    txtTxt->setText(settings_.txtPath);
+    txtImg->setText(settings_.imgPath);
+    txtOthers->setText(settings_.othPath);
+    if (settings_.autoSave) optSave->setChecked(true);
     // A disabled frame takes its three boxes with it: no focus, no editing.
-    Frame2->setEnabled(autoSave);
+    Frame2->setEnabled(settings_.autoSave);
 }
 
 void frmOptions::optSave_Click() {
@@ -109,7 +108,8 @@ void frmOptions::optClear_Click() {
 }
 
 void frmOptions::cmdOK_Click() {
-    SettingsStore::saveOptions(optSave->isChecked(), txtTxt->text(), txtImg->text(), txtOthers->text());
+    SettingsStore::saveOptions(settings_, optSave->isChecked(), txtTxt->text(), txtImg->text(),
+                               txtOthers->text());
     accept();
 }
 

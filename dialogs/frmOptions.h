@@ -8,13 +8,15 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+struct RunningSettings;
 
 // The Options dialog: what a full history does (overwrite or archive) and, for the archive
 // choice, the three data folders. It opens from the running settings and stores nothing before OK.
 class frmOptions : public QDialog {
     Q_OBJECT
 public:
-    explicit frmOptions(QWidget* parent = nullptr);
+    // Shows settings and, on OK, stores the choice in them and in the settings file.
+    explicit frmOptions(RunningSettings& settings, QWidget* parent = nullptr);
 
     // Controls, by their design names.
     QGroupBox* Frame1 = nullptr;
@@ -40,4 +42,6 @@ public:
 
 private:
     void createControls();
+
+    RunningSettings& settings_;
 };

@@ -24,7 +24,8 @@ qint64 sizeOf(const TextSlots& texts, const QList<int>& order) {
 }
 } // namespace
 
-ArchiveOutbox::ArchiveOutbox(ArchiveWriter& writer, QObject* parent) : QObject(parent), writer_(writer) {
+ArchiveOutbox::ArchiveOutbox(ArchiveWriter& writer, const RunningSettings& settings, QObject* parent)
+    : QObject(parent), writer_(writer), settings_(settings) {
     // One writer thread: runs keep their order, and one disk is not made to seek between two.
     // Not Qt's global pool, whose threads image conversions wait for.
     pool_.setMaxThreadCount(1);
@@ -34,11 +35,11 @@ ArchiveOutbox::~ArchiveOutbox() {
     pool_.waitForDone();
 }
 
-QString ArchiveOutbox::heldName(int number) {
+QString ArchiveOutbox::heldName(int number) const {
     static std::atomic<quint64> serial{0};
     static const QString run =
         QStringLiteral("%1-%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(::getpid());
-    return imageCacheFolder() +
+    return settings_.imageCacheFolder() +
            QStringLiteral("held-%1-%2-%3.bmp").arg(run).arg(++serial).arg(number, 2, 10, QLatin1Char('0'));
 }
 
@@ -51,7 +52,7 @@ bool ArchiveOutbox::isHeldName(const QString& fileName, int* number) {
 }
 
 QStringList ArchiveOutbox::heldFolders() const {
-    return heldFolders_.isEmpty() ? HeldFile::folders(appFolder) : heldFolders_;
+    return heldFolders_.isEmpty() ? HeldFile::folders(settings_.appFolder) : heldFolders_;
 }
 
 int ArchiveOutbox::heldTexts() const {

@@ -3,6 +3,7 @@
 
 #include "history/ArchiveWriter.h"
 #include "history/HeldFile.h"
+#include "settings/RunningSettings.h"
 
 #include <QDateTime>
 #include <QList>
@@ -36,7 +37,8 @@ public:
     // The shortest time between two reminders of one streak of failures.
     static constexpr int kReminderSeconds = 60;
 
-    explicit ArchiveOutbox(ArchiveWriter& writer, QObject* parent = nullptr);
+    // settings: where the picture cache and the held files are (read on this thread only).
+    ArchiveOutbox(ArchiveWriter& writer, const RunningSettings& settings, QObject* parent = nullptr);
     ~ArchiveOutbox() override; // waits for the write in progress; deletes nothing held
 
     // Held until written whole: one page of these slots in this order; one copy of each picture
@@ -89,7 +91,7 @@ public:
 
     // Where a picture that is handed over is kept meanwhile: beside the cache, under a name of its
     // own that no start removes as a leftover, and no later run takes again.
-    static QString heldName(int number);
+    QString heldName(int number) const;
     // Whether a file name in the cache is such a held picture, and its number.
     static bool isHeldName(const QString& fileName, int* number = nullptr);
 
@@ -157,6 +159,7 @@ private:
     bool finishing_ = false;
     std::shared_ptr<HeldFile> own_; // this run's held file; used by the writer thread only
     QStringList heldFolders_;
+    const RunningSettings& settings_;
     qint64 memoryBound_ = kMemoryBound;
     QPair<int, int> writtenAdopted_{0, 0};
 };

@@ -4,7 +4,6 @@
 #include "files/Clock.h"
 #include "files/FileWriter.h"
 #include "history/ArchivePage.h"
-#include "settings/RunningSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,8 +49,7 @@ bool ArchiveWriter::writeNew(const QString& folder, const QString& base, const Q
     return placed;
 }
 
-QString ArchiveWriter::funSaveTxt(const TextSlots& texts, const QList<int>& order, const QString& folder) {
-    const QString dir = resolveFolder(folder);
+QString ArchiveWriter::funSaveTxt(const TextSlots& texts, const QList<int>& order, const QString& dir) {
     QString error;
     if (!prepareFolder(dir, &error)) return QStringLiteral("文本数据无法保存：%1。").arg(error);
     QString path;
@@ -66,18 +64,9 @@ QString ArchiveWriter::funSaveTxt(const TextSlots& texts, const QList<int>& orde
     return QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), error);
 }
 
-QStringList ArchiveWriter::funSaveImg(const QList<int>& numbers, const QString& folder) {
-    QList<ArchivedPicture> pictures;
-    for (int number : numbers)
-        pictures << ArchivedPicture{number, funCacheFile(funImgLabel(number)), QImage()};
-    QList<int> done;
-    return savePictures(pictures, folder, &done);
-}
-
-QStringList ArchiveWriter::savePictures(const QList<ArchivedPicture>& pictures, const QString& folder,
+QStringList ArchiveWriter::savePictures(const QList<ArchivedPicture>& pictures, const QString& dir,
                                         QList<int>* done, const std::atomic_bool* stop) {
     if (pictures.isEmpty()) return {};
-    const QString dir = resolveFolder(folder);
     QString error;
     // A folder that cannot be used fails every copy alike: one message, not one per picture.
     if (!prepareFolder(dir, &error))

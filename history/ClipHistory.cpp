@@ -23,8 +23,10 @@ constexpr qint64 kMaxPixels = 64LL * 1024 * 1024;
 constexpr char kSecretHint[] = "secret";
 } // namespace
 
-ClipHistory::ClipHistory(ClipboardPort& clipboard, ArchiveWriter& archive, QObject* parent)
-    : QObject(parent), clipboard_(clipboard), archive_(archive), outbox_(archive) {
+ClipHistory::ClipHistory(ClipboardPort& clipboard, ArchiveWriter& archive, RunningSettings& settings,
+                         QObject* parent)
+    : QObject(parent), clipboard_(clipboard), archive_(archive), settings_(settings),
+      outbox_(archive, settings) {
     connect(&outbox_, &ArchiveOutbox::failed, this, [this](ArchiveOutbox::Kind kind, const QString& message) {
         emit archiveFailed(kind == ArchiveOutbox::Kind::Texts ? Kind::Texts : Kind::Pictures, {message});
     });
@@ -73,8 +75,8 @@ QImage ClipHistory::flatten(const QImage& picture) {
 
 bool ClipHistory::cache(int number, const QImage& picture, QString* error) {
     FileWriter& files = archive_.files();
-    const QString file = funCacheFile(funImgLabel(number));
-    if (files.makeFolder(imageCacheFolder(), error) &&
+    const QString file = settings_.cacheFile(funImgLabel(number));
+    if (files.makeFolder(settings_.imageCacheFolder(), error) &&
         files.writeImage(file, picture, FileWriter::Mode::Replace, error)) {
         cacheWritten_ << number;
         return true;
@@ -104,7 +106,7 @@ void ClipHistory::addPicture(const QImage& picture) {
             cacheFailing_ = true;
             emit cacheFailed(
                 QStringLiteral("图片无法写入缓存文件夹“%1”：%2\n图片暂存在内存中，可以照常显示和保存。")
-                    .arg(QDir::toNativeSeparators(imageCacheFolder()), error));
+                    .arg(QDir::toNativeSeparators(settings_.imageCacheFolder()), error));
         }
     }
     ++img_.count;
@@ -130,11 +132,11 @@ ArchivedPicture ClipHistory::source(int number) const {
         const Picture& entry = pictures_[static_cast<size_t>(number)];
         if (!entry.cached && !entry.image.isNull()) return ArchivedPicture{number, QString(), entry.image};
     }
-    return ArchivedPicture{number, funCacheFile(funImgLabel(number)), QImage()};
+    return ArchivedPicture{number, settings_.cacheFile(funImgLabel(number)), QImage()};
 }
 
 void ClipHistory::flushOutbox() {
-    outbox_.flush(txtPath, imgPath);
+    outbox_.flush(settings_.resolveFolder(settings_.txtPath), settings_.resolveFolder(settings_.imgPath));
 }
 
 // A full history's pictures move out of the cache's way (a rename, no copy) into the outbox, so
@@ -146,8 +148,8 @@ void ClipHistory::holdPictures() {
         if (entry.id == 0 || entry.archived) continue;
         ArchivedPicture held{n, QString(), entry.image};
         if (entry.cached) {
-            const QString name = ArchiveOutbox::heldName(n);
-            if (::rename(QFile::encodeName(funCacheFile(funImgLabel(n))).constData(),
+            const QString name = outbox_.heldName(n);
+            if (::rename(QFile::encodeName(settings_.cacheFile(funImgLabel(n))).constData(),
                          QFile::encodeName(name).constData()) == 0) {
                 held.file = name;
                 cacheWritten_.remove(n);
@@ -163,7 +165,7 @@ void ClipHistory::holdPictures() {
 
 void ClipHistory::overflow(Kind kind, Counter& counter) {
     if (counter.count <= kHistorySize - 1) return;
-    if (!autoSave) {
+    if (!settings_.autoSave) {
         counter.count = counter.count % kHistorySize;
         counter.wrapped = true;
         return;
@@ -197,7 +199,7 @@ QImage ClipHistory::picture(int number) const {
     if (number >= 0 && number < kHistorySize && !pictures_[static_cast<size_t>(number)].image.isNull())
         return pictures_[static_cast<size_t>(number)].image;
     if (number == shownNumber_ && !shown_.isNull()) return shown_;
-    QImageReader reader(funCacheFile(funImgLabel(number)));
+    QImageReader reader(settings_.cacheFile(funImgLabel(number)));
     // Judge the size from the header before decoding: a few bytes can announce a picture whose
     // pixels would take gigabytes. Qt's reader has a limit of its own, but that one is a
     // process-wide setting anybody may raise.
@@ -210,7 +212,7 @@ QImage ClipHistory::picture(int number) const {
 
 QString ClipHistory::saveTexts(const QList<int>& order, const QString& folder) {
     flushOutbox();
-    return archive_.funSaveTxt(txtData_, order, folder);
+    return archive_.funSaveTxt(txtData_, order, settings_.resolveFolder(folder));
 }
 
 QStringList ClipHistory::savePictures(const QList<int>& numbers, const QString& folder) {
@@ -219,7 +221,7 @@ QStringList ClipHistory::savePictures(const QList<int>& numbers, const QString& 
     for (int number : numbers)
         pictures << source(number);
     QList<int> done;
-    return archive_.savePictures(pictures, folder, &done);
+    return archive_.savePictures(pictures, settings_.resolveFolder(folder), &done);
 }
 
 void ClipHistory::savePicturesLater(const QList<int>& numbers, const QString& folder,
@@ -228,7 +230,7 @@ void ClipHistory::savePicturesLater(const QList<int>& numbers, const QString& fo
     QList<ArchivedPicture> pictures;
     for (int number : numbers)
         pictures << source(number);
-    outbox_.copyPictures(pictures, folder,
+    outbox_.copyPictures(pictures, settings_.resolveFolder(folder),
                          [done](const QList<int>&, const QStringList& errors) { done(errors); });
 }
 
@@ -248,22 +250,24 @@ void ClipHistory::saveAllPictures(const QString& folder, std::function<void(bool
         return;
     }
     const quint64 generation = pictureGeneration_;
-    outbox_.copyPictures(due, folder, [=, this](const QList<int>& written, const QStringList& errors) {
-        if (generation != pictureGeneration_) {
-            done(false, {});
-            return;
-        }
-        for (int i : written) {
-            Picture& entry = pictures_[static_cast<size_t>(due[i].number)];
-            if (entry.id == ids[i]) entry.archived = true;
-        }
-        if (!errors.isEmpty()) {
-            done(false, errors);
-            return;
-        }
-        // Pictures captured while these were copied are archived too before the history goes.
-        saveAllPictures(folder, done);
-    });
+    outbox_.copyPictures(due, settings_.resolveFolder(folder),
+                         [=, this](const QList<int>& written, const QStringList& errors) {
+                             if (generation != pictureGeneration_) {
+                                 done(false, {});
+                                 return;
+                             }
+                             for (int i : written) {
+                                 Picture& entry = pictures_[static_cast<size_t>(due[i].number)];
+                                 if (entry.id == ids[i]) entry.archived = true;
+                             }
+                             if (!errors.isEmpty()) {
+                                 done(false, errors);
+                                 return;
+                             }
+                             // Pictures captured while these were copied are archived too before the history
+                             // goes.
+                             saveAllPictures(folder, done);
+                         });
 }
 
 void ClipHistory::emptyTexts() {
@@ -288,16 +292,17 @@ void ClipHistory::emptyPictures() {
 void ClipHistory::deleteCachedPictures(const FileSys* fileSys) {
     if (!fileSys) return;
     for (int number : std::as_const(cacheWritten_))
-        fileSys->DeleteFile(funCacheFile(funImgLabel(number)));
+        fileSys->DeleteFile(settings_.cacheFile(funImgLabel(number)));
     cacheWritten_.clear();
 }
 
 void ClipHistory::finishArchives() {
-    outbox_.finish(txtPath, imgPath);
+    outbox_.finish(settings_.resolveFolder(settings_.txtPath), settings_.resolveFolder(settings_.imgPath));
 }
 
 QPair<int, int> ClipHistory::archiveEarlierHeld() {
-    const QPair<int, int> adopted = outbox_.adopt(HeldFile::folders(appFolder), imageCacheFolder());
+    const QPair<int, int> adopted =
+        outbox_.adopt(HeldFile::folders(settings_.appFolder), settings_.imageCacheFolder());
     flushOutbox();
     outbox_.waitForDone();
     return adopted;

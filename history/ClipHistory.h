@@ -38,10 +38,14 @@ public:
         int positions = 0;
     };
 
-    ClipHistory(ClipboardPort& clipboard, ArchiveWriter& archive, QObject* parent = nullptr);
+    // settings: the running settings (folders, the archive choice); the Options dialog changes
+    // them through settings().
+    ClipHistory(ClipboardPort& clipboard, ArchiveWriter& archive, RunningSettings& settings,
+                QObject* parent = nullptr);
 
     ClipboardPort& clipboard() { return clipboard_; }
     ArchiveWriter& archive() { return archive_; }
+    RunningSettings& settings() { return settings_; }
 
     // The monitoring switch: while off, clipboard changes are not captured.
     bool monitoring() const { return monitoring_; }
@@ -133,6 +137,7 @@ private:
 
     ClipboardPort& clipboard_;
     ArchiveWriter& archive_;
+    RunningSettings& settings_;
     bool monitoring_ = true;
     TextSlots txtData_;
     Counter txt_;

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/EntryLabels.h"
 
-#include "settings/RunningSettings.h"
-
 #include <limits>
 
 namespace Module1 {
@@ -18,10 +16,6 @@ QString funTxtLabel(int number) {
 }
 QString funImgLabel(int number) {
     return label("图像", number);
-}
-
-QString funCacheFile(const QString& label) {
-    return imageCacheFolder() + label + QStringLiteral(".bmp");
 }
 
 qint16 funPosition(int row) {

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-// Entry labels, list positions and where each picture is cached.
+// Entry labels and list positions.
 namespace Module1 {
 
 inline constexpr int kSlotCount = 101;   // text slots 0..100
@@ -11,8 +11,6 @@ inline constexpr int kHistorySize = 100; // entries before a history overflows
 
 QString funTxtLabel(int number); // "文本00", "文本07", "文本100"
 QString funImgLabel(int number); // "图像00", ...
-// Cache file of a picture label: application folder + "/data/image/temp/" + label + ".bmp".
-QString funCacheFile(const QString& label);
 // List positions are 16-bit; rows past the 16-bit range map to a position no slot has.
 qint16 funPosition(int row);
 

@@ -31,7 +31,8 @@ bool shown(const QString& error) {
 bool saveAllTexts(frmMain& form) {
     form.setTip(QStringLiteral("数据正在自动存盘..."));
     const ClipHistory::Counter& txt = form.history.txt();
-    const bool saved = shown(form.history.saveTexts(funHistoryOrder(txt.count, txt.wrapped), txtPath));
+    const bool saved = shown(
+        form.history.saveTexts(funHistoryOrder(txt.count, txt.wrapped), form.history.settings().txtPath));
     if (saved) form.menuDelAllTxt_Click();
     form.setTip(QStringLiteral("就绪"));
     return saved;
@@ -43,13 +44,14 @@ bool saveAllTexts(frmMain& form) {
 void saveAllPictures(frmMain& form, std::function<void(bool)> then = {}) {
     form.setTip(QStringLiteral("数据正在自动存盘..."));
     QPointer<frmMain> window(&form);
-    form.history.saveAllPictures(imgPath, [window, then](bool saved, const QStringList& errors) {
-        if (!window) return;
-        if (saved) window->history.emptyPictures();
-        window->setTip(QStringLiteral("就绪"));
-        if (!errors.isEmpty()) funShowErr(ArchiveWriter::summary(errors));
-        if (then) then(saved);
-    });
+    form.history.saveAllPictures(form.history.settings().imgPath,
+                                 [window, then](bool saved, const QStringList& errors) {
+                                     if (!window) return;
+                                     if (saved) window->history.emptyPictures();
+                                     window->setTip(QStringLiteral("就绪"));
+                                     if (!errors.isEmpty()) funShowErr(ArchiveWriter::summary(errors));
+                                     if (then) then(saved);
+                                 });
 }
 
 void copyPicture(const frmMain& form) {
@@ -65,7 +67,7 @@ void frmMain::menuSaveThisTxt_Click() {
     // names.
     const int number = txtNumberAt(lstTxt->currentRow());
     const qint16 p = number >= 0 ? static_cast<qint16>(number) : funPosition(lstTxt->currentRow());
-    shown(history.saveTexts(funRange(p, p), txtPath));
+    shown(history.saveTexts(funRange(p, p), history.settings().txtPath));
 }
 
 void frmMain::menuSaveAllTxt_Click() {
@@ -77,7 +79,7 @@ void frmMain::menuSaveThisImg_Click() {
     // one its label names.
     const int number = imgNumberAt(lstImg->currentRow());
     const qint16 p = number >= 0 ? static_cast<qint16>(number) : funPosition(lstImg->currentRow());
-    history.savePicturesLater(funRange(p, p), imgPath, [](const QStringList& errors) {
+    history.savePicturesLater(funRange(p, p), history.settings().imgPath, [](const QStringList& errors) {
         if (!errors.isEmpty()) funShowErr(ArchiveWriter::summary(errors));
     });
 }

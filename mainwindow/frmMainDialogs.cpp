@@ -7,7 +7,7 @@
 #include "mainwindow/frmMain.h"
 
 void frmMain::menuOption_Click() {
-    frmOptions dialog(this);
+    frmOptions dialog(history.settings(), this);
     dialog.exec();
 }
 

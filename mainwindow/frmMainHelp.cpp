@@ -10,10 +10,11 @@
 using namespace Module1;
 
 void frmMain::menuUser_Click() {
-    Shell::startBrowser(Shell::manualCommandLine(winDir, AppFolders::manualFolder()), this, [this] {
-        Shell::showMessage(QMessageBox::Critical,
-                           QStringLiteral("IE浏览器启动过程中发生未知错误，请检查IE浏览器。"), this);
-    });
+    Shell::startBrowser(
+        Shell::manualCommandLine(winDir, AppFolders::manualFolder(history.settings())), this, [this] {
+            Shell::showMessage(QMessageBox::Critical,
+                               QStringLiteral("IE浏览器启动过程中发生未知错误，请检查IE浏览器。"), this);
+        });
 }
 
 void frmMain::menuDownload_Click() {

@@ -32,8 +32,9 @@ Lifecycle::Step always(std::function<void()> work) {
 
 void frmMain::Form_Load() {
     Lifecycle::Sequence s;
-    s.run(QStringLiteral("Form_Load/skin"),
-          [](QString* error) { return Shell::attachSkin(AppFolders::skinFile(), error); });
+    s.run(QStringLiteral("Form_Load/skin"), [this](QString* error) {
+        return Shell::attachSkin(AppFolders::skinFile(history.settings()), error);
+    });
     s.run(QStringLiteral("Form_Load/counters"), always([this] {
               history.setTxtCount(0);
               history.setImgCount(0);
@@ -41,7 +42,8 @@ void frmMain::Form_Load() {
     s.run(QStringLiteral("Form_Load/imgBak"), always([this] {
               imgBak->setGeometry(Twips::px(-50), Twips::px(-50), imgMain->width(), imgMain->height());
           }));
-    s.run(QStringLiteral("Form_Load/settings"), always([] { SettingsStore::loadSettings(); }));
+    s.run(QStringLiteral("Form_Load/settings"),
+          always([this] { SettingsStore::loadSettings(history.settings()); }));
     s.run(QStringLiteral("Form_Load/tray"), always([this] { funAddTray(tray, this); }));
     // The chain is joined before the procedure is replaced: what is on the clipboard at start is
     // not taken.

@@ -35,9 +35,11 @@ namespace {
 // copy running return -1: the caller starts one.
 int askRunningCopy(const Shell::StartRequest& request, int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    RunningSettings settings;
     AppFolders::use(
-        AppFolders::detect(QCoreApplication::applicationDirPath(), QStringLiteral(ZEPA_SHARE_FROM_BIN)));
-    const SingleInstance instance(Module1::appFolder);
+        AppFolders::detect(QCoreApplication::applicationDirPath(), QStringLiteral(ZEPA_SHARE_FROM_BIN)),
+        settings);
+    const SingleInstance instance(settings.appFolder);
     QByteArray answer;
     const bool showing = request.remote == Shell::Remote::Show || request.remote == Shell::Remote::Toggle;
     switch (instance.ask(QByteArray::fromStdString(Shell::requestLine(request)), &answer)) {
@@ -104,18 +106,20 @@ int main(int argc, char* argv[]) {
     // Closing the window runs the shutdown sequence, which ends the program itself.
     app.setQuitOnLastWindowClosed(false);
     app.setWindowIcon(Icons::program());
+    RunningSettings settings;
     AppFolders::use(
-        AppFolders::detect(QCoreApplication::applicationDirPath(), QStringLiteral(ZEPA_SHARE_FROM_BIN)));
+        AppFolders::detect(QCoreApplication::applicationDirPath(), QStringLiteral(ZEPA_SHARE_FROM_BIN)),
+        settings);
 
-    SingleInstance instance(Module1::appFolder);
+    SingleInstance instance(settings.appFolder);
     if (!instance.claim()) return 0;
-    AppFolders::removeStaleCache(FileWriter::temporaryPrefix());
+    AppFolders::removeStaleCache(settings, FileWriter::temporaryPrefix());
 
     Shell::ClipboardChoice clipboard = Shell::chooseClipboard();
     ClipboardMonitor monitor(clipboard.watching ? clipboard.port.get() : nullptr);
     FileWriter files;
     ArchiveWriter archive(files);
-    ClipHistory history(*clipboard.port, archive);
+    ClipHistory history(*clipboard.port, archive, settings);
 
     frmMain form(history);
     QObject::connect(&instance, &SingleInstance::activationRequested, &form, [&form] {
@@ -171,8 +175,8 @@ int main(int argc, char* argv[]) {
     }
     // What a killed copy was writing when it died; only unlocked temporaries, so writes of
     // another copy sharing an archive folder stay.
-    TemporaryFiles::removeLeftovers({Module1::resolveFolder(Module1::txtPath),
-                                     Module1::resolveFolder(Module1::imgPath), Module1::imageCacheFolder()});
+    TemporaryFiles::removeLeftovers({settings.resolveFolder(settings.txtPath),
+                                     settings.resolveFolder(settings.imgPath), settings.imageCacheFolder()});
     // Started hidden: the tray icon only, or where there is no notification area, minimised.
     if (!request.hidden) {
         form.show();

@@ -13,13 +13,6 @@
 
 namespace AppFolders {
 
-namespace {
-QString& runningShareFolder() {
-    static QString folder;
-    return folder;
-}
-} // namespace
-
 Layout decide(const QString& programFolder, const QString& dataHome, const QString& shareFolder) {
     const bool portable = QFileInfo::exists(programFolder + QStringLiteral("/readme.htm")) &&
                           ::access(QFile::encodeName(programFolder).constData(), W_OK) == 0;
@@ -40,29 +33,29 @@ Layout detect(const QString& programFolder, const QString& shareFromProgram) {
                   QDir::cleanPath(programFolder + QLatin1Char('/') + shareFromProgram));
 }
 
-void use(const Layout& layout) {
-    Module1::appFolder = layout.appFolder;
-    runningShareFolder() = layout.shareFolder;
+void use(const Layout& layout, RunningSettings& settings) {
+    settings.appFolder = layout.appFolder;
+    settings.shareFolder = layout.shareFolder;
     if (!layout.installed) return;
     for (const char* sub : {"", "/data/text", "/data/image/temp", "/data/other"})
         Files::makePrivateFolder(layout.appFolder + QLatin1String(sub));
 }
 
-QString manualFolder() {
-    const QString& share = runningShareFolder();
-    return share.isEmpty() ? Module1::appFolder : share;
+QString manualFolder(const RunningSettings& settings) {
+    const QString& share = settings.shareFolder;
+    return share.isEmpty() ? settings.appFolder : share;
 }
 
-QString skinFile() {
-    const QString own = Module1::appFolder + QStringLiteral("/skin.she");
-    const QString& share = runningShareFolder();
+QString skinFile(const RunningSettings& settings) {
+    const QString own = settings.appFolder + QStringLiteral("/skin.she");
+    const QString& share = settings.shareFolder;
     if (share.isEmpty() || QFileInfo::exists(own)) return own;
     return share + QStringLiteral("/skin.she");
 }
 
-int removeStaleCache(const QString& temporaryPrefix) {
+int removeStaleCache(const RunningSettings& settings, const QString& temporaryPrefix) {
     static const QRegularExpression kCacheName(QStringLiteral("^图像[0-9][0-9]\\.bmp$"));
-    QDir cache(Module1::imageCacheFolder());
+    QDir cache(settings.imageCacheFolder());
     int removed = 0;
     for (const QString& name : cache.entryList(QDir::Files | QDir::Hidden)) {
         const bool stale = kCacheName.match(name).hasMatch() ||

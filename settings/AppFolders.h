@@ -3,6 +3,8 @@
 
 #include <QString>
 
+struct RunningSettings;
+
 // Where the program keeps its files. Portable: a program folder that holds the manual and may be
 // written keeps everything beside the binary, as a build folder does. Installed: the binary's
 // folder belongs to the system, so the user's data go to $XDG_DATA_HOME/zepaclip and the manual
@@ -26,19 +28,19 @@ QString dataHome();
 // binary's folder (install prefixes differ; the layout below the prefix does not).
 Layout detect(const QString& programFolder, const QString& shareFromProgram);
 
-// Makes the layout the running one (Module1::appFolder and the paths below). Installed, the
-// application folder and its data folders are created private to the user; a folder that cannot
-// be made is left to the code that writes into it to report.
-void use(const Layout& layout);
+// Makes the layout the running one (its folders in settings). Installed, the application folder
+// and its data folders are created private to the user; a folder that cannot be made is left to
+// the code that writes into it to report.
+void use(const Layout& layout, RunningSettings& settings);
 
 // The folder whose readme.htm the manual command opens.
-QString manualFolder();
+QString manualFolder(const RunningSettings& settings);
 // The style sheet: a skin.she in the application folder, else the installed one.
-QString skinFile();
+QString skinFile(const RunningSettings& settings);
 
 // Removes what a copy that was killed left in the picture cache: the cache files (图像NN.bmp),
 // which belong to no entry, and half-written files whose names start with temporaryPrefix. Call
 // only while holding the application folder. Returns how many went.
-int removeStaleCache(const QString& temporaryPrefix);
+int removeStaleCache(const RunningSettings& settings, const QString& temporaryPrefix);
 
 } // namespace AppFolders

@@ -3,21 +3,15 @@
 
 #include <QDir>
 
-namespace Module1 {
-
-QString appFolder;
-QString txtPath;
-QString imgPath;
-QString othPath;
-bool autoSave = false;
-
-QString imageCacheFolder() {
+QString RunningSettings::imageCacheFolder() const {
     return appFolder + QStringLiteral("/data/image/temp/");
 }
 
-QString resolveFolder(const QString& folder) {
+QString RunningSettings::cacheFile(const QString& label) const {
+    return imageCacheFolder() + label + QStringLiteral(".bmp");
+}
+
+QString RunningSettings::resolveFolder(const QString& folder) const {
     if (folder.isEmpty() || QDir::isAbsolutePath(folder)) return folder;
     return appFolder + QLatin1Char('/') + folder;
 }
-
-} // namespace Module1

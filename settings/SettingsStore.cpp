@@ -146,31 +146,31 @@ bool SettingsStore::toBoolean(const QString& text, bool* ok) {
     return false;
 }
 
-void SettingsStore::loadSettings() {
-    using namespace Module1;
-    txtPath =
+void SettingsStore::loadSettings(RunningSettings& settings) {
+    const QString& appFolder = settings.appFolder;
+    settings.txtPath =
         read(QStringLiteral("Path"), QStringLiteral("txtPath"), appFolder + QStringLiteral("/data/text"));
-    imgPath =
+    settings.imgPath =
         read(QStringLiteral("Path"), QStringLiteral("imgPath"), appFolder + QStringLiteral("/data/image"));
-    othPath =
+    settings.othPath =
         read(QStringLiteral("Path"), QStringLiteral("othPath"), appFolder + QStringLiteral("/data/other"));
     bool ok = false;
     const bool value =
         toBoolean(read(QStringLiteral("Option"), QStringLiteral("AutoSave"), QStringLiteral("False")), &ok);
-    if (ok) autoSave = value;
+    if (ok) settings.autoSave = value;
 }
 
-void SettingsStore::saveOptions(bool archive, const QString& txt, const QString& img, const QString& oth) {
-    using namespace Module1;
+void SettingsStore::saveOptions(RunningSettings& settings, bool archive, const QString& txt,
+                                const QString& img, const QString& oth) {
     if (archive) {
         write(QStringLiteral("Path"), QStringLiteral("txtPath"), txt);
         write(QStringLiteral("Path"), QStringLiteral("imgPath"), img);
         write(QStringLiteral("Path"), QStringLiteral("othPath"), oth);
-        txtPath = txt;
-        imgPath = img;
-        othPath = oth;
+        settings.txtPath = txt;
+        settings.imgPath = img;
+        settings.othPath = oth;
     }
     write(QStringLiteral("Option"), QStringLiteral("AutoSave"),
           archive ? QStringLiteral("True") : QStringLiteral("False"));
-    autoSave = archive;
+    settings.autoSave = archive;
 }

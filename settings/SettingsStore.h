@@ -3,6 +3,8 @@
 
 #include <QString>
 
+struct RunningSettings;
+
 // The per-user settings store: one INI file, $XDG_CONFIG_HOME/Zepa超级剪贴板.ini, with the
 // sections [Path] and [Option]. Failures never reach the caller: a read that fails gives the
 // default, a write that fails leaves the file as it was. A file that may hold serialized values
@@ -15,10 +17,12 @@ public:
     // Creates or replaces the value; false when the file could not be written.
     static bool write(const QString& section, const QString& key, const QString& value);
 
-    // Fills txtPath, imgPath, othPath and autoSave, in that order.
-    static void loadSettings();
-    // What the Options dialog's OK stores: the three folders only for the archive choice.
-    static void saveOptions(bool archive, const QString& txt, const QString& img, const QString& oth);
+    // Fills txtPath, imgPath, othPath and autoSave, in that order (defaults below appFolder).
+    static void loadSettings(RunningSettings& settings);
+    // What the Options dialog's OK stores, in the file and in settings: the three folders only
+    // for the archive choice.
+    static void saveOptions(RunningSettings& settings, bool archive, const QString& txt, const QString& img,
+                            const QString& oth);
 
     // "True"/"False" in any letter case, or a number (true unless 0); anything else fails.
     static bool toBoolean(const QString& text, bool* ok);

@@ -4,6 +4,7 @@
 // Run: build/bench_find [all10mb]  (default: texts of 10 MB, 1 MB, 100 kB, 10 kB and 1 kB, twenty of
 // each; all10mb: every text 10 MB, 2 GB of memory)
 #include "FakeClipboard.h"
+#include "TestSettings.h"
 
 #include "files/FileWriter.h"
 #include "history/ArchiveWriter.h"
@@ -49,13 +50,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const bool all10 = argc > 1 && QByteArray(argv[1]) == "all10mb";
     QTemporaryDir tmp;
-    Module1::appFolder = tmp.path();
-    QDir().mkpath(Module1::imageCacheFolder());
+    Running::appFolder = tmp.path();
+    QDir().mkpath(Running::imageCacheFolder());
 
     FakeClipboard clip;
     FileWriter files;
     ArchiveWriter archive(files);
-    ClipHistory history(clip, archive);
+    ClipHistory history(clip, archive, testSettings());
     QRandomGenerator random(21);
     const qsizetype sizes[] = {10'000'000, 1'000'000, 100'000, 10'000, 1'000};
     qint64 total = 0;

@@ -20,6 +20,7 @@
 namespace {
 std::unique_ptr<QTemporaryDir> folder; // removed at exit
 QString iniPath;
+RunningSettings running;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FUZZ_CHECK(folder->isValid());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder->path());
     iniPath = folder->path() + QStringLiteral("/Zepa超级剪贴板.ini");
-    Module1::appFolder = QStringLiteral("/opt/zepa");
+    running.appFolder = QStringLiteral("/opt/zepa");
     return 0;
 }
 
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const timespec times[2] = {{946684800 + run, 0}, {946684800 + run, 0}};
     FUZZ_CHECK(utimensat(AT_FDCWD, QFile::encodeName(iniPath).constData(), times, 0) == 0);
 
-    SettingsStore::loadSettings();
+    SettingsStore::loadSettings(running);
     const QString save =
         SettingsStore::read(QStringLiteral("Option"), QStringLiteral("AutoSave"), QStringLiteral("?"));
     bool ok = false;
@@ -65,8 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(SettingsStore::read(QStringLiteral("Path"), QStringLiteral("txtPath"), QString()) ==
                    value);
         FUZZ_CHECK(SettingsStore::read(QStringLiteral("Path"), QStringLiteral("imgPath"),
-                                       Module1::appFolder + QStringLiteral("/data/image")) ==
-                   Module1::imgPath);
+                                       running.appFolder + QStringLiteral("/data/image")) == running.imgPath);
         FUZZ_CHECK(SettingsStore::read(QStringLiteral("Option"), QStringLiteral("AutoSave"),
                                        QStringLiteral("?")) == save);
     }

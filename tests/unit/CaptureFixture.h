@@ -4,6 +4,7 @@
 #include "FailingDisk.h"
 #include "FakeClipboard.h"
 #include "Pictures.h"
+#include "TestSettings.h"
 
 #include "desktop/ClipboardMonitor.h"
 #include "desktop/MessageBox.h"
@@ -41,11 +42,11 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(tmp.isValid());
-        Module1::appFolder = tmp.path() + QStringLiteral("/app folder");
-        ASSERT_TRUE(QDir().mkpath(Module1::appFolder));
-        Module1::txtPath = Module1::appFolder + QStringLiteral("/data/text");
-        Module1::imgPath = Module1::appFolder + QStringLiteral("/data/image");
-        Module1::autoSave = false;
+        Running::appFolder = tmp.path() + QStringLiteral("/app folder");
+        ASSERT_TRUE(QDir().mkpath(Running::appFolder));
+        Running::txtPath = Running::appFolder + QStringLiteral("/data/text");
+        Running::imgPath = Running::appFolder + QStringLiteral("/data/image");
+        Running::autoSave = false;
         Shell::setClock(&fixedMoment);
         Shell::setMessageHook([this](const Shell::ShownMessage& m) { messages.push_back(m); });
         buildHistory();
@@ -58,7 +59,7 @@ protected:
         model.reset();
         Shell::setMessageHook({});
         Shell::setClock({});
-        Module1::autoSave = false;
+        Running::autoSave = false;
     }
 
     ClipHistory& history() { return *model; }
@@ -88,7 +89,7 @@ protected:
         deliver();
     }
 
-    QString path(const QString& relative) const { return Module1::appFolder + QLatin1Char('/') + relative; }
+    QString path(const QString& relative) const { return Running::appFolder + QLatin1Char('/') + relative; }
     static QStringList filesIn(const QString& folder, const QString& pattern = QStringLiteral("*")) {
         return QDir(folder).entryList({pattern}, QDir::Files, QDir::Name);
     }
@@ -125,7 +126,7 @@ protected:
 
 private:
     void buildHistory() {
-        model = std::make_unique<ClipHistory>(clip, archive);
+        model = std::make_unique<ClipHistory>(clip, archive, testSettings());
         notices.clear();
         archiveErrors.clear();
         auto name = [](ClipHistory::Kind kind) {

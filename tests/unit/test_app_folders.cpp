@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "TestSettings.h"
 #include "files/PrivateFolder.h"
 #include "settings/AppFolders.h"
 #include "settings/RunningSettings.h"
@@ -35,10 +36,10 @@ protected:
         share = root + QStringLiteral("/prefix/share/zepaclip");
         home = root + QStringLiteral("/home/.local/share");
         ASSERT_TRUE(QDir().mkpath(bin));
-        savedAppFolder = Module1::appFolder;
+        savedAppFolder = Running::appFolder;
     }
     void TearDown() override {
-        AppFolders::use({false, savedAppFolder, QString()});
+        AppFolders::use({false, savedAppFolder, QString()}, testSettings());
         QFile::setPermissions(bin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
@@ -53,10 +54,10 @@ TEST_F(AppFoldersTest, AWritableFolderWithTheManualRunsPortableAndEverythingStay
     EXPECT_FALSE(layout.installed);
     EXPECT_EQ(layout.appFolder, bin);
 
-    AppFolders::use(layout);
-    EXPECT_EQ(Module1::appFolder, bin);
-    EXPECT_EQ(AppFolders::manualFolder(), bin);
-    EXPECT_EQ(AppFolders::skinFile(), bin + QStringLiteral("/skin.she"));
+    AppFolders::use(layout, testSettings());
+    EXPECT_EQ(Running::appFolder, bin);
+    EXPECT_EQ(AppFolders::manualFolder(testSettings()), bin);
+    EXPECT_EQ(AppFolders::skinFile(testSettings()), bin + QStringLiteral("/skin.she"));
     EXPECT_FALSE(QFileInfo::exists(bin + QStringLiteral("/data"))) << "a portable copy creates no folder";
     EXPECT_FALSE(QFileInfo::exists(home));
 }
@@ -72,14 +73,14 @@ TEST_F(AppFoldersTest, AnInstalledBinaryKeepsDataUnderTheUsersDataFolderAndReads
     qunsetenv("XDG_DATA_HOME");
     EXPECT_EQ(fromEnv.appFolder, home + QStringLiteral("/zepaclip"));
 
-    AppFolders::use(fromEnv);
-    EXPECT_EQ(Module1::appFolder, home + QStringLiteral("/zepaclip"));
-    EXPECT_EQ(Module1::imageCacheFolder(), home + QStringLiteral("/zepaclip/data/image/temp/"));
-    EXPECT_EQ(AppFolders::manualFolder(), share);
-    EXPECT_EQ(AppFolders::skinFile(), share + QStringLiteral("/skin.she"));
+    AppFolders::use(fromEnv, testSettings());
+    EXPECT_EQ(Running::appFolder, home + QStringLiteral("/zepaclip"));
+    EXPECT_EQ(Running::imageCacheFolder(), home + QStringLiteral("/zepaclip/data/image/temp/"));
+    EXPECT_EQ(AppFolders::manualFolder(testSettings()), share);
+    EXPECT_EQ(AppFolders::skinFile(testSettings()), share + QStringLiteral("/skin.she"));
     // A skin of the user's own in the application folder wins over the installed one.
     touch(home + QStringLiteral("/zepaclip/skin.she"));
-    EXPECT_EQ(AppFolders::skinFile(), home + QStringLiteral("/zepaclip/skin.she"));
+    EXPECT_EQ(AppFolders::skinFile(testSettings()), home + QStringLiteral("/zepaclip/skin.she"));
 }
 
 TEST_F(AppFoldersTest, AReadOnlyFolderWithTheManualIsTreatedAsInstalled) {
@@ -122,7 +123,7 @@ TEST_F(AppFoldersTest, InstalledDataFoldersAreCreatedPrivateWhateverTheUmask) {
     for (const mode_t mask : {mode_t(0), mode_t(022), mode_t(0277)}) {
         const QString dataHome = root + QStringLiteral("/umask%1/.local/share").arg(mask, 0, 8);
         const mode_t old = ::umask(mask);
-        AppFolders::use({true, dataHome + QStringLiteral("/zepaclip"), share});
+        AppFolders::use({true, dataHome + QStringLiteral("/zepaclip"), share}, testSettings());
         ::umask(old);
         for (const char* sub :
              {"/.local", "/.local/share", "/.local/share/zepaclip", "/.local/share/zepaclip/data",
@@ -149,8 +150,8 @@ TEST_F(AppFoldersTest, AFolderThatCannotBeMadeIsReported) {
 }
 
 TEST_F(AppFoldersTest, CacheFilesLeftByAKilledCopyAreRemovedAndNothingElse) {
-    AppFolders::use({false, root + QStringLiteral("/app"), QString()});
-    const QString cache = Module1::imageCacheFolder();
+    AppFolders::use({false, root + QStringLiteral("/app"), QString()}, testSettings());
+    const QString cache = Running::imageCacheFolder();
     const QStringList stale = {QStringLiteral("图像00.bmp"), QStringLiteral("图像42.bmp"),
                                QStringLiteral("图像99.bmp"), QStringLiteral(".tmp-a1B2c3")};
     const QStringList kept = {QStringLiteral("图像7.bmp"),      QStringLiteral("图像100.bmp"),
@@ -160,14 +161,14 @@ TEST_F(AppFoldersTest, CacheFilesLeftByAKilledCopyAreRemovedAndNothingElse) {
         touch(cache + name);
     touch(root + QStringLiteral("/app/data/image/图像01.bmp")); // an archive folder is not the cache
 
-    EXPECT_EQ(AppFolders::removeStaleCache(QStringLiteral(".tmp-")), 4);
+    EXPECT_EQ(AppFolders::removeStaleCache(testSettings(), QStringLiteral(".tmp-")), 4);
     QStringList left = QDir(cache).entryList(QDir::Files | QDir::Hidden);
     left.sort();
     QStringList expected = kept;
     expected.sort();
     EXPECT_EQ(left, expected);
     EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/app/data/image/图像01.bmp")));
-    EXPECT_EQ(AppFolders::removeStaleCache(QStringLiteral(".tmp-")), 0);
+    EXPECT_EQ(AppFolders::removeStaleCache(testSettings(), QStringLiteral(".tmp-")), 0);
 }
 
 } // namespace

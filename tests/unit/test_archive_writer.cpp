@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CaptureFixture.h"
+#include "TestSettings.h"
 
 #include "desktop/MessageBox.h"
 #include "history/ArchiveWriter.h"
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 using namespace Module1;
+using namespace Running;
 
 namespace {
 QString t(const char* s) {

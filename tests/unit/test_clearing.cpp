@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CaptureFixture.h"
+#include "TestSettings.h"
 #include "WidgetInput.h"
 
 #include <QAction>
 #include <functional>
 
 using namespace Module1;
+using namespace Running;
 
 namespace {
 
@@ -18,7 +20,7 @@ protected:
     }
     // A fresh window with its histories and cache filled from nothing.
     void fill() {
-        QDir(Module1::imageCacheFolder()).removeRecursively();
+        QDir(Running::imageCacheFolder()).removeRecursively();
         restart();
         for (const char* t : {"one", "two", "three"})
             copyText(QString::fromUtf8(t));
@@ -29,7 +31,7 @@ protected:
         ASSERT_EQ(history().txt().count, 3);
         ASSERT_EQ(history().img().count, 2);
     }
-    QStringList cacheFiles() const { return filesIn(Module1::imageCacheFolder(), QStringLiteral("*.bmp")); }
+    QStringList cacheFiles() const { return filesIn(Running::imageCacheFolder(), QStringLiteral("*.bmp")); }
     bool textsCleared() {
         return history().txt().count == 0 && form->lstTxt->count() == 0 && form->txtMain->text().isEmpty() &&
                history().text(0).isEmpty() && history().text(2).isEmpty();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CaptureFixture.h"
+#include "TestSettings.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -7,6 +8,7 @@
 #include <QLabel>
 
 using namespace Module1;
+using namespace Running;
 
 namespace {
 QString t(const char* s) {

@@ -3,6 +3,7 @@
 // before any window, as a platform theme hands it over; the program's own style then decides.
 #include "CaptureFixture.h"
 #include "LayoutChecks.h"
+#include "TestSettings.h"
 #include "desktop/Skin.h"
 #include "dialogs/frmOptions.h"
 #include "mainwindow/TextBox.h"
@@ -106,7 +107,7 @@ protected:
 };
 
 TEST_P(DarkTheme, TheOptionsDialogShowsWhichOptionButtonIsChosen) {
-    frmOptions d(form.get());
+    frmOptions d(testSettings(), form.get());
     d.show();
     // Both ways round: each state against the other.
     d.optClear->setChecked(true);

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The save, copy and clear commands of the data menu and the picture popup.
 #include "CaptureFixture.h"
+#include "TestSettings.h"
 
 #include <QGroupBox>
 #include <QLabel>
 
 using namespace Module1;
+using namespace Running;
 
 namespace {
 

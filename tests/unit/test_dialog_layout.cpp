@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "TestSettings.h"
 #include "LayoutChecks.h"
 #include "desktop/Twips.h"
 #include "dialogs/frmOptions.h"
@@ -96,7 +97,7 @@ protected:
 };
 
 TEST_P(DialogLayout, OptionsDialogMatchesItsDesign) {
-    frmOptions d;
+    frmOptions d(testSettings());
     expectDialogWindow(d, "选项", 6810, 4605);
     const QList<QWidget*> controls =
         shown(d, {"Frame1", "Frame3", "optClear", "optSave", "Frame2", "Label1", "txtTxt", "Label2", "txtImg",
@@ -170,7 +171,7 @@ TEST_P(DialogLayout, TextDisplayDialogMatchesItsDesign) {
 
 // Disabled, the folder boxes and their labels must look it: the user cannot type into them.
 TEST_P(DialogLayout, DisabledFolderBoxesLookDisabled) {
-    frmOptions d;
+    frmOptions d(testSettings());
     shown(d, {});
     ASSERT_FALSE(d.Frame2->isEnabled());
     const QList<QWidget*> inFrame = {d.Frame2, d.Label1, d.txtTxt, d.Label3, d.txtOthers};

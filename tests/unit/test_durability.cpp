@@ -2,6 +2,7 @@
 // Full disks, names taken by another copy, links planted at our names and leftovers of a killed
 // copy: nothing that was captured is lost, and no archive name ever holds a partial file.
 #include "CaptureFixture.h"
+#include "TestSettings.h"
 
 #include "files/TemporaryFiles.h"
 #include "history/ArchivePage.h"
@@ -16,6 +17,7 @@
 #include <thread>
 
 using namespace Module1;
+using namespace Running;
 
 namespace {
 QString t(const char* s) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CaptureFixture.h"
+#include "TestSettings.h"
 
 #include "desktop/StartOptions.h"
 #include "history/EntryFinder.h"
@@ -191,11 +192,11 @@ TEST(FoldedSearch, FindsWhatQtsCaseInsensitiveSearchFinds) {
 
 TEST(EntryFinderStop, AStoppedSearchGivesNothingAndTheNextFindsAll) {
     QTemporaryDir tmp;
-    Module1::appFolder = tmp.path();
+    Running::appFolder = tmp.path();
     FakeClipboard clip;
     FailingDisk files;
     ArchiveWriter archive(files);
-    ClipHistory history(clip, archive);
+    ClipHistory history(clip, archive, testSettings());
     history.addText(QStringLiteral("one apple"));
     history.addText(QStringLiteral("two apples"));
     EntryFinder finder;

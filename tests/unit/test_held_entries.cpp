@@ -3,6 +3,7 @@
 // a kill mid-write, the exit box offers 重试 and 退出, the next start archives what earlier runs
 // held, held memory stays bounded, and the user is reminded and sees the count in the tray.
 #include "CaptureFixture.h"
+#include "TestSettings.h"
 
 #include "files/TemporaryFiles.h"
 #include "history/HeldFile.h"
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 using namespace Module1;
+using namespace Running;
 
 namespace {
 QString t(const char* s) {
@@ -143,7 +145,7 @@ protected:
     // As the next start does it: leftovers cleared, then what earlier runs held archived.
     void startAgain() {
         restart();
-        AppFolders::removeStaleCache(FileWriter::temporaryPrefix());
+        AppFolders::removeStaleCache(testSettings(), FileWriter::temporaryPrefix());
         TemporaryFiles::removeLeftovers({txtPath, imgPath, imageCacheFolder()});
         HeldEntries::archiveEarlier(history());
     }

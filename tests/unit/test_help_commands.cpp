@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The user manual, the forum and the about box.
 #include "CaptureFixture.h"
+#include "TestSettings.h"
 #include "desktop/Browser.h"
 #include "desktop/WindowsFolder.h"
 
@@ -14,6 +15,7 @@
 #include <memory>
 
 using namespace Module1;
+using namespace Running;
 
 namespace {
 const QString kIe = QStringLiteral("Program Files\\Internet Explorer\\IEXPLORE.EXE ");

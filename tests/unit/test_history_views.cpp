@@ -2,6 +2,7 @@
 // The two history pages: page switching, selection handling, display modes, the write-back of
 // edits, and how the picture views paint.
 #include "CaptureFixture.h"
+#include "TestSettings.h"
 #include "WidgetInput.h"
 
 #include <QClipboard>
@@ -10,6 +11,7 @@
 #include <QGuiApplication>
 
 using namespace Module1;
+using namespace Running;
 
 namespace {
 

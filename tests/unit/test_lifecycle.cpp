@@ -2,6 +2,7 @@
 #include "FakeClipboard.h"
 #include "Pictures.h"
 #include "QtWarnings.h"
+#include "TestSettings.h"
 #include "desktop/ClipboardMonitor.h"
 #include "desktop/MessageBox.h"
 #include "desktop/Skin.h"
@@ -56,8 +57,8 @@ protected:
         writeFile(app.path() + QStringLiteral("/skin.she"), kSheet);
         writeFile(config.path() + QStringLiteral("/Zepa超级剪贴板.ini"),
                   "[Path]\ntxtPath=/srv/t\n[Option]\nAutoSave=true\n");
-        Module1::appFolder = app.path();
-        Module1::autoSave = false;
+        Running::appFolder = app.path();
+        Running::autoSave = false;
         Shell::setMessageHook([this](const Shell::ShownMessage& m) { messages.push_back(m); });
         Lifecycle::setEndProcess([this] { ++ended; });
         Lifecycle::setFailures({});
@@ -99,7 +100,7 @@ protected:
     FakeClipboard clip;
     FileWriter files;
     ArchiveWriter archive{files};
-    ClipHistory history{clip, archive};
+    ClipHistory history{clip, archive, testSettings()};
     ClipboardMonitor monitor{&clip};
     std::vector<Shell::ShownMessage> messages;
     int ended = 0;
@@ -117,9 +118,9 @@ TEST_F(LifecycleTest, StartUpRunsEveryStepInOrderAndAcquiresEverything) {
     EXPECT_EQ(history.img().count, 0);
     EXPECT_EQ(form.imgBak->geometry(),
               QRect(Twips::px(-50), Twips::px(-50), form.imgMain->width(), form.imgMain->height()));
-    EXPECT_EQ(Module1::txtPath, QStringLiteral("/srv/t"));
-    EXPECT_EQ(Module1::imgPath, app.path() + QStringLiteral("/data/image"));
-    EXPECT_TRUE(Module1::autoSave);
+    EXPECT_EQ(Running::txtPath, QStringLiteral("/srv/t"));
+    EXPECT_EQ(Running::imgPath, app.path() + QStringLiteral("/data/image"));
+    EXPECT_TRUE(Running::autoSave);
     ASSERT_NE(form.tray.systemIcon(), nullptr);
     EXPECT_EQ(form.tray.systemIcon()->toolTip(), QStringLiteral("Zepa超级剪贴板"));
     EXPECT_FALSE(form.tray.systemIcon()->icon().isNull());
@@ -139,13 +140,13 @@ TEST_F(LifecycleTest, ShutdownRunsEveryStepInOrderAndReleasesEverything) {
     clipboardChange(QStringLiteral("a text"));
     clip.offerImage(Pictures::solid(Qt::red));
     Shell::sendMessage(&form, Shell::WM_DRAWCLIPBOARD, 0, 0);
-    ASSERT_TRUE(QFile::exists(Module1::funCacheFile(QStringLiteral("图像00"))));
+    ASSERT_TRUE(QFile::exists(Running::funCacheFile(QStringLiteral("图像00"))));
     Lifecycle::trace().clear();
 
     form.menuExit_Click();
 
     EXPECT_EQ(Lifecycle::trace(), kShutdown);
-    EXPECT_FALSE(QFile::exists(Module1::funCacheFile(QStringLiteral("图像00"))))
+    EXPECT_FALSE(QFile::exists(Running::funCacheFile(QStringLiteral("图像00"))))
         << "the cache is emptied before the file service goes";
     EXPECT_EQ(form.lstTxt->count(), 0);
     EXPECT_EQ(history.txt().count, 0);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FakeClipboard.h"
 #include "ModalDriver.h"
+#include "TestSettings.h"
 #include "WidgetInput.h"
 #include "desktop/MessageBox.h"
 #include "dialogs/frmOptions.h"
@@ -45,11 +46,11 @@ protected:
         ASSERT_TRUE(appDir.isValid());
         for (const char* sub : {"data/text", "data/image/temp", "data/other"})
             QDir().mkpath(appDir.filePath(QString::fromLatin1(sub)));
-        Module1::appFolder = appDir.path();
+        Running::appFolder = appDir.path();
         // A first run: the store holds nothing yet.
         QSettings(QSettings::IniFormat, QSettings::UserScope, kApp).clear();
-        Module1::autoSave = false;
-        SettingsStore::loadSettings();
+        Running::autoSave = false;
+        SettingsStore::loadSettings(testSettings());
         Shell::setMessageHook([this](const Shell::ShownMessage& m) { messages << m.text; });
     }
     void TearDown() override { Shell::setMessageHook({}); }
@@ -60,7 +61,7 @@ protected:
 };
 
 TEST_F(OptionsDialog, FirstOpeningShowsDefaultFoldersWithOverwriteAndLockedBoxes) {
-    frmOptions d;
+    frmOptions d(testSettings());
     EXPECT_EQ(d.txtTxt->text(), appDir.path() + QStringLiteral("/data/text"));
     EXPECT_EQ(d.txtImg->text(), appDir.path() + QStringLiteral("/data/image"));
     EXPECT_EQ(d.txtOthers->text(), appDir.path() + QStringLiteral("/data/other"));
@@ -80,7 +81,7 @@ TEST_F(OptionsDialog, FirstOpeningShowsDefaultFoldersWithOverwriteAndLockedBoxes
 }
 
 TEST_F(OptionsDialog, OptionButtonsLockAndUnlockTheFolderFrameWithoutSaving) {
-    frmOptions d;
+    frmOptions d(testSettings());
     d.optSave->click();
     EXPECT_TRUE(d.Frame2->isEnabled());
     EXPECT_TRUE(d.txtTxt->isEnabled());
@@ -94,7 +95,7 @@ TEST_F(OptionsDialog, ArchiveWithChangedPictureFolderIsStoredAndAppliesAtOnce) {
     const QString newFolder = appDir.filePath(QStringLiteral("elsewhere/pictures"));
     ASSERT_TRUE(QDir().mkpath(newFolder));
     {
-        frmOptions d;
+        frmOptions d(testSettings());
         d.optSave->click();
         d.txtImg->setText(newFolder);
         d.cmdOK->click();
@@ -103,10 +104,10 @@ TEST_F(OptionsDialog, ArchiveWithChangedPictureFolderIsStoredAndAppliesAtOnce) {
     EXPECT_EQ(stored(kPath, QStringLiteral("imgPath")), newFolder);
     EXPECT_EQ(stored(kPath, QStringLiteral("txtPath")), appDir.path() + QStringLiteral("/data/text"));
     EXPECT_EQ(stored(kOption, QStringLiteral("AutoSave")), QStringLiteral("True"));
-    EXPECT_EQ(Module1::imgPath, newFolder);
-    EXPECT_TRUE(Module1::autoSave);
+    EXPECT_EQ(Running::imgPath, newFolder);
+    EXPECT_TRUE(Running::autoSave);
 
-    frmOptions again;
+    frmOptions again(testSettings());
     EXPECT_EQ(again.txtImg->text(), newFolder);
     EXPECT_TRUE(again.optSave->isChecked());
     EXPECT_TRUE(again.Frame2->isEnabled());
@@ -115,7 +116,7 @@ TEST_F(OptionsDialog, ArchiveWithChangedPictureFolderIsStoredAndAppliesAtOnce) {
     FakeClipboard clip;
     FileWriter files;
     ArchiveWriter archive(files);
-    ClipHistory history(clip, archive);
+    ClipHistory history(clip, archive, testSettings());
     QStringList errors;
     QObject::connect(&history, &ClipHistory::archiveFailed,
                      [&errors](ClipHistory::Kind, const QStringList& e) { errors << e; });
@@ -130,12 +131,13 @@ TEST_F(OptionsDialog, ArchiveWithChangedPictureFolderIsStoredAndAppliesAtOnce) {
     EXPECT_EQ(QDir(newFolder).entryList({QStringLiteral("*.bmp")}, QDir::Files).size(),
               Module1::kHistorySize);
     EXPECT_TRUE(QDir(appDir.filePath(QStringLiteral("data/image"))).entryList(QDir::Files).isEmpty());
-    EXPECT_EQ(Module1::imageCacheFolder(), appDir.path() + QStringLiteral("/data/image/temp/"));
+    EXPECT_EQ(Running::imageCacheFolder(), appDir.path() + QStringLiteral("/data/image/temp/"));
 }
 
 TEST_F(OptionsDialog, OverwriteAfterChangingAFolderStoresOnlyAutoSaveFalse) {
-    SettingsStore::saveOptions(true, QStringLiteral("/t"), QStringLiteral("/i"), QStringLiteral("/o"));
-    frmOptions d;
+    SettingsStore::saveOptions(testSettings(), true, QStringLiteral("/t"), QStringLiteral("/i"),
+                               QStringLiteral("/o"));
+    frmOptions d(testSettings());
     ASSERT_TRUE(d.optSave->isChecked());
     d.txtTxt->setText(QStringLiteral("/changed"));
     d.optClear->click();
@@ -145,8 +147,8 @@ TEST_F(OptionsDialog, OverwriteAfterChangingAFolderStoresOnlyAutoSaveFalse) {
     EXPECT_EQ(stored(kPath, QStringLiteral("imgPath")), QStringLiteral("/i"));
     EXPECT_EQ(stored(kPath, QStringLiteral("othPath")), QStringLiteral("/o"));
     EXPECT_EQ(stored(kOption, QStringLiteral("AutoSave")), QStringLiteral("False"));
-    EXPECT_EQ(Module1::txtPath, QStringLiteral("/t"));
-    EXPECT_FALSE(Module1::autoSave);
+    EXPECT_EQ(Running::txtPath, QStringLiteral("/t"));
+    EXPECT_FALSE(Running::autoSave);
 }
 
 TEST_F(OptionsDialog, CancelEscAndCloseBoxChangeNothing) {
@@ -160,10 +162,11 @@ TEST_F(OptionsDialog, CancelEscAndCloseBoxChangeNothing) {
     };
     for (const auto& w : ways) {
         SCOPED_TRACE(w.way);
-        SettingsStore::saveOptions(true, QStringLiteral("/t"), QStringLiteral("/i"), QStringLiteral("/o"));
+        SettingsStore::saveOptions(testSettings(), true, QStringLiteral("/t"), QStringLiteral("/i"),
+                                   QStringLiteral("/o"));
         int result = -2;
         {
-            frmOptions d;
+            frmOptions d(testSettings());
             whileModal([&] { result = d.exec(); },
                        [&](QDialog&) {
                            d.txtImg->setText(QStringLiteral("/changed"));
@@ -174,9 +177,9 @@ TEST_F(OptionsDialog, CancelEscAndCloseBoxChangeNothing) {
         EXPECT_EQ(result, QDialog::Rejected);
         EXPECT_EQ(stored(kPath, QStringLiteral("imgPath")), QStringLiteral("/i"));
         EXPECT_EQ(stored(kOption, QStringLiteral("AutoSave")), QStringLiteral("True"));
-        EXPECT_EQ(Module1::imgPath, QStringLiteral("/i"));
-        EXPECT_TRUE(Module1::autoSave);
-        frmOptions reopened;
+        EXPECT_EQ(Running::imgPath, QStringLiteral("/i"));
+        EXPECT_TRUE(Running::autoSave);
+        frmOptions reopened(testSettings());
         EXPECT_EQ(reopened.txtImg->text(), QStringLiteral("/i"));
         EXPECT_TRUE(reopened.optSave->isChecked());
     }
@@ -184,7 +187,7 @@ TEST_F(OptionsDialog, CancelEscAndCloseBoxChangeNothing) {
 
 TEST_F(OptionsDialog, ReturnPressesOkFromAFolderBox) {
     int result = -2;
-    frmOptions d;
+    frmOptions d(testSettings());
     whileModal([&] { result = d.exec(); },
                [&](QDialog&) {
                    d.optSave->click();
@@ -193,18 +196,19 @@ TEST_F(OptionsDialog, ReturnPressesOkFromAFolderBox) {
                });
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(stored(kPath, QStringLiteral("othPath")), QStringLiteral("/flash"));
-    EXPECT_EQ(Module1::othPath, QStringLiteral("/flash"));
+    EXPECT_EQ(Running::othPath, QStringLiteral("/flash"));
 }
 
 TEST_F(OptionsDialog, EmptyFolderBoxIsStoredAndAppliedAsEmptyText) {
-    frmOptions d;
+    frmOptions d(testSettings());
     d.optSave->click();
     d.txtTxt->clear();
     d.cmdOK->click();
     EXPECT_EQ(stored(kPath, QStringLiteral("txtPath")), QString());
-    EXPECT_TRUE(Module1::txtPath.isEmpty());
-    SettingsStore::loadSettings(); // the next start keeps it empty: no default for a present key
-    EXPECT_TRUE(Module1::txtPath.isEmpty());
+    EXPECT_TRUE(Running::txtPath.isEmpty());
+    SettingsStore::loadSettings(
+        testSettings()); // the next start keeps it empty: no default for a present key
+    EXPECT_TRUE(Running::txtPath.isEmpty());
 }
 
 TEST_F(OptionsDialog, AwkwardFolderTextsRoundTripUnchanged) {
@@ -223,7 +227,7 @@ TEST_F(OptionsDialog, AwkwardFolderTextsRoundTripUnchanged) {
         SCOPED_TRACE(folder.left(60).toStdString());
         const QString other = folder + QStringLiteral("/other");
         {
-            frmOptions d;
+            frmOptions d(testSettings());
             d.optSave->click();
             d.txtTxt->setText(folder);
             d.txtImg->setText(QStringLiteral("/plain"));
@@ -231,15 +235,15 @@ TEST_F(OptionsDialog, AwkwardFolderTextsRoundTripUnchanged) {
             ASSERT_EQ(d.txtTxt->text(), folder); // the box itself keeps what it was given
             d.cmdOK->click();
         }
-        Module1::txtPath.clear();
-        Module1::othPath.clear();
-        Module1::autoSave = false;
-        SettingsStore::loadSettings();
-        EXPECT_EQ(Module1::txtPath, folder);
-        EXPECT_EQ(Module1::imgPath, QStringLiteral("/plain"));
-        EXPECT_EQ(Module1::othPath, other);
-        EXPECT_TRUE(Module1::autoSave); // the neighbouring keys are intact
-        frmOptions reopened;
+        Running::txtPath.clear();
+        Running::othPath.clear();
+        Running::autoSave = false;
+        SettingsStore::loadSettings(testSettings());
+        EXPECT_EQ(Running::txtPath, folder);
+        EXPECT_EQ(Running::imgPath, QStringLiteral("/plain"));
+        EXPECT_EQ(Running::othPath, other);
+        EXPECT_TRUE(Running::autoSave); // the neighbouring keys are intact
+        frmOptions reopened(testSettings());
         EXPECT_EQ(reopened.txtTxt->text(), folder);
 
         // The file on disk parses back to the same values: a copy has no shared in-memory state.

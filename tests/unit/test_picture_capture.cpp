@@ -2,12 +2,14 @@
 // Picture capture: the cache, the numbers and the overflow policy on the model alone, and how the
 // main window renders the notices.
 #include "CaptureFixture.h"
+#include "TestSettings.h"
 
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QImageReader>
 
 using namespace Module1;
+using namespace Running;
 
 namespace {
 QString t(const char* s) {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "TestSettings.h"
 #include "settings/RunningSettings.h"
 #include "settings/SettingsStore.h"
 
@@ -17,11 +18,11 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
-        Module1::appFolder = QStringLiteral("/opt/zepa");
-        Module1::txtPath.clear();
-        Module1::imgPath.clear();
-        Module1::othPath.clear();
-        Module1::autoSave = false;
+        Running::appFolder = QStringLiteral("/opt/zepa");
+        Running::txtPath.clear();
+        Running::imgPath.clear();
+        Running::othPath.clear();
+        Running::autoSave = false;
     }
     QString iniPath() const { return dir.path() + QStringLiteral("/Zepa超级剪贴板.ini"); }
     void writeIni(const QByteArray& bytes) {
@@ -38,21 +39,21 @@ protected:
 };
 
 TEST_F(SettingsTest, FirstRunLoadsDefaultsUnderTheApplicationFolder) {
-    SettingsStore::loadSettings();
-    EXPECT_EQ(Module1::txtPath, QStringLiteral("/opt/zepa/data/text"));
-    EXPECT_EQ(Module1::imgPath, QStringLiteral("/opt/zepa/data/image"));
-    EXPECT_EQ(Module1::othPath, QStringLiteral("/opt/zepa/data/other"));
-    EXPECT_FALSE(Module1::autoSave);
+    SettingsStore::loadSettings(testSettings());
+    EXPECT_EQ(Running::txtPath, QStringLiteral("/opt/zepa/data/text"));
+    EXPECT_EQ(Running::imgPath, QStringLiteral("/opt/zepa/data/image"));
+    EXPECT_EQ(Running::othPath, QStringLiteral("/opt/zepa/data/other"));
+    EXPECT_FALSE(Running::autoSave);
     EXPECT_FALSE(QFile::exists(iniPath())) << "loading must not create the store";
 }
 
 TEST_F(SettingsTest, StoredValuesWinAndAnEmptyValueStaysEmpty) {
     writeIni("[Path]\ntxtPath=/srv/texts\nimgPath=\n[Option]\nAutoSave=True\n");
-    SettingsStore::loadSettings();
-    EXPECT_EQ(Module1::txtPath, QStringLiteral("/srv/texts"));
-    EXPECT_EQ(Module1::imgPath, QString()) << "present but empty must not fall back to the default";
-    EXPECT_EQ(Module1::othPath, QStringLiteral("/opt/zepa/data/other")) << "absent key gives the default";
-    EXPECT_TRUE(Module1::autoSave);
+    SettingsStore::loadSettings(testSettings());
+    EXPECT_EQ(Running::txtPath, QStringLiteral("/srv/texts"));
+    EXPECT_EQ(Running::imgPath, QString()) << "present but empty must not fall back to the default";
+    EXPECT_EQ(Running::othPath, QStringLiteral("/opt/zepa/data/other")) << "absent key gives the default";
+    EXPECT_TRUE(Running::autoSave);
 }
 
 TEST_F(SettingsTest, AutoSaveConversionTable) {
@@ -79,13 +80,13 @@ TEST_F(SettingsTest, AutoSaveConversionTable) {
 
 TEST_F(SettingsTest, AutoSaveThatIsNoBooleanKeepsTheInitialFalseEvenAfterAnEarlierTrue) {
     writeIni("[Option]\nAutoSave=maybe\n");
-    SettingsStore::loadSettings();
-    EXPECT_FALSE(Module1::autoSave);
+    SettingsStore::loadSettings(testSettings());
+    EXPECT_FALSE(Running::autoSave);
 
     // The failed conversion leaves the running value alone rather than forcing False.
-    Module1::autoSave = true;
-    SettingsStore::loadSettings();
-    EXPECT_TRUE(Module1::autoSave);
+    Running::autoSave = true;
+    SettingsStore::loadSettings(testSettings());
+    EXPECT_TRUE(Running::autoSave);
 }
 
 TEST_F(SettingsTest, AwkwardPathsSurviveWriteAndReadBack) {
@@ -108,20 +109,22 @@ TEST_F(SettingsTest, AwkwardPathsSurviveWriteAndReadBack) {
 }
 
 TEST_F(SettingsTest, SaveOptionsArchiveWritesEverythingOverwriteOnlyThePolicy) {
-    SettingsStore::saveOptions(true, QStringLiteral("/t"), QStringLiteral("/i"), QStringLiteral("/o"));
-    EXPECT_EQ(Module1::imgPath, QStringLiteral("/i"));
-    EXPECT_TRUE(Module1::autoSave);
+    SettingsStore::saveOptions(testSettings(), true, QStringLiteral("/t"), QStringLiteral("/i"),
+                               QStringLiteral("/o"));
+    EXPECT_EQ(Running::imgPath, QStringLiteral("/i"));
+    EXPECT_TRUE(Running::autoSave);
 
-    SettingsStore::saveOptions(false, QStringLiteral("/x"), QStringLiteral("/y"), QStringLiteral("/z"));
-    EXPECT_FALSE(Module1::autoSave);
-    EXPECT_EQ(Module1::imgPath, QStringLiteral("/i")) << "overwrite leaves the running paths";
+    SettingsStore::saveOptions(testSettings(), false, QStringLiteral("/x"), QStringLiteral("/y"),
+                               QStringLiteral("/z"));
+    EXPECT_FALSE(Running::autoSave);
+    EXPECT_EQ(Running::imgPath, QStringLiteral("/i")) << "overwrite leaves the running paths";
 
-    Module1::txtPath.clear();
-    SettingsStore::loadSettings();
-    EXPECT_EQ(Module1::txtPath, QStringLiteral("/t"));
-    EXPECT_EQ(Module1::imgPath, QStringLiteral("/i"));
-    EXPECT_EQ(Module1::othPath, QStringLiteral("/o"));
-    EXPECT_FALSE(Module1::autoSave);
+    Running::txtPath.clear();
+    SettingsStore::loadSettings(testSettings());
+    EXPECT_EQ(Running::txtPath, QStringLiteral("/t"));
+    EXPECT_EQ(Running::imgPath, QStringLiteral("/i"));
+    EXPECT_EQ(Running::othPath, QStringLiteral("/o"));
+    EXPECT_FALSE(Running::autoSave);
     EXPECT_TRUE(readIni().contains("AutoSave=False"));
 }
 
@@ -152,24 +155,25 @@ TEST_F(SettingsTest, DamagedFilesLoadWithoutCrashing) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(c.bytes);
         f.close();
-        Module1::txtPath.clear();
-        Module1::autoSave = false;
-        SettingsStore::loadSettings();
+        Running::txtPath.clear();
+        Running::autoSave = false;
+        SettingsStore::loadSettings(testSettings());
         if (c.txtPath) {
-            EXPECT_EQ(Module1::txtPath, QString::fromUtf8(c.txtPath));
+            EXPECT_EQ(Running::txtPath, QString::fromUtf8(c.txtPath));
         } else {
-            EXPECT_FALSE(Module1::txtPath.isNull());
+            EXPECT_FALSE(Running::txtPath.isNull());
         }
-        EXPECT_EQ(Module1::imgPath, QStringLiteral("/opt/zepa/data/image"));
-        EXPECT_FALSE(Module1::autoSave);
+        EXPECT_EQ(Running::imgPath, QStringLiteral("/opt/zepa/data/image"));
+        EXPECT_FALSE(Running::autoSave);
 
         // The Options dialog can still store over a damaged file.
-        SettingsStore::saveOptions(true, QStringLiteral("/t 新"), QStringLiteral("/i"), QStringLiteral("/o"));
-        Module1::txtPath.clear();
-        Module1::autoSave = false;
-        SettingsStore::loadSettings();
-        EXPECT_EQ(Module1::txtPath, QStringLiteral("/t 新"));
-        EXPECT_TRUE(Module1::autoSave);
+        SettingsStore::saveOptions(testSettings(), true, QStringLiteral("/t 新"), QStringLiteral("/i"),
+                                   QStringLiteral("/o"));
+        Running::txtPath.clear();
+        Running::autoSave = false;
+        SettingsStore::loadSettings(testSettings());
+        EXPECT_EQ(Running::txtPath, QStringLiteral("/t 新"));
+        EXPECT_TRUE(Running::autoSave);
     }
 }
 
@@ -210,14 +214,14 @@ TEST_F(SettingsTest, SerializedValuesAreNeverDecoded) {
         SCOPED_TRACE(c.what);
         writeIni(c.bytes);
         QFile::remove(iniPath() + ".damaged");
-        Module1::txtPath.clear();
-        Module1::autoSave = false;
-        SettingsStore::loadSettings();
-        EXPECT_EQ(Module1::txtPath, c.safe ? QStringLiteral("/kept") : QStringLiteral("/opt/zepa/data/text"));
-        EXPECT_FALSE(Module1::autoSave);
+        Running::txtPath.clear();
+        Running::autoSave = false;
+        SettingsStore::loadSettings(testSettings());
+        EXPECT_EQ(Running::txtPath, c.safe ? QStringLiteral("/kept") : QStringLiteral("/opt/zepa/data/text"));
+        EXPECT_FALSE(Running::autoSave);
         if (c.safe) continue;
-        EXPECT_EQ(Module1::imgPath, QStringLiteral("/opt/zepa/data/image"));
-        SettingsStore::saveOptions(false, QString(), QString(), QString());
+        EXPECT_EQ(Running::imgPath, QStringLiteral("/opt/zepa/data/image"));
+        SettingsStore::saveOptions(testSettings(), false, QString(), QString(), QString());
         EXPECT_EQ(QFile(iniPath() + ".damaged").size(), c.bytes.size()) << "set aside whole";
         EXPECT_EQ(readIni(), QByteArray("[Option]\nAutoSave=False\n"));
     }
@@ -226,15 +230,16 @@ TEST_F(SettingsTest, SerializedValuesAreNeverDecoded) {
 TEST_F(SettingsTest, AStoreThatCannotBeReadOrWrittenIsSkipped) {
     // A folder where the file should be: neither readable nor writable, whoever runs the test.
     ASSERT_TRUE(QDir().mkpath(iniPath()));
-    Module1::txtPath = QStringLiteral("unchanged");
-    SettingsStore::loadSettings();
-    EXPECT_EQ(Module1::txtPath, QStringLiteral("/opt/zepa/data/text"));
+    Running::txtPath = QStringLiteral("unchanged");
+    SettingsStore::loadSettings(testSettings());
+    EXPECT_EQ(Running::txtPath, QStringLiteral("/opt/zepa/data/text"));
 
     EXPECT_FALSE(
         SettingsStore::write(QStringLiteral("Path"), QStringLiteral("txtPath"), QStringLiteral("/x")));
-    SettingsStore::saveOptions(true, QStringLiteral("/t"), QStringLiteral("/i"), QStringLiteral("/o"));
-    EXPECT_EQ(Module1::txtPath, QStringLiteral("/t")) << "the running values change even when storing fails";
-    EXPECT_TRUE(Module1::autoSave);
+    SettingsStore::saveOptions(testSettings(), true, QStringLiteral("/t"), QStringLiteral("/i"),
+                               QStringLiteral("/o"));
+    EXPECT_EQ(Running::txtPath, QStringLiteral("/t")) << "the running values change even when storing fails";
+    EXPECT_TRUE(Running::autoSave);
     EXPECT_TRUE(QFileInfo(iniPath()).isDir());
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CaptureFixture.h"
+#include "TestSettings.h"
 
 #include "clipboard/SnapshotClipboard.h"
 
@@ -39,7 +40,7 @@ protected:
         auto hand = std::make_unique<HandReader>();
         reader = hand.get();
         port = std::make_unique<SnapshotClipboard>(std::move(hand));
-        snapshotHistory = std::make_unique<ClipHistory>(*port, archive);
+        snapshotHistory = std::make_unique<ClipHistory>(*port, archive, testSettings());
         window = std::make_unique<frmMain>(*snapshotHistory);
         window->showEveryMs = 0;
         snapMonitor = std::make_unique<ClipboardMonitor>(port.get());

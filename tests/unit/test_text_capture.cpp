@@ -2,6 +2,7 @@
 // Text capture: what the history keeps and announces (on the model alone), and how the main
 // window renders those notices.
 #include "CaptureFixture.h"
+#include "TestSettings.h"
 
 #include "history/ArchivePage.h"
 
@@ -9,6 +10,7 @@
 #include <QFile>
 
 using namespace Module1;
+using namespace Running;
 
 namespace {
 QString t(const char* s) {

@@ -2,10 +2,12 @@
 // What the history does when the disk lets it down: every archive page, picture copy and cache
 // file goes through the file writer, here a double whose devices fail on purpose.
 #include "CaptureFixture.h"
+#include "TestSettings.h"
 
 #include <cerrno>
 
 using namespace Module1;
+using namespace Running;
 using Fault = FailingDisk::Fault;
 
 namespace {
