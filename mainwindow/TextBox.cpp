@@ -151,7 +151,8 @@ void TextBox::contentsChanged(int position, int removed, int added) {
 QChar TextBox::shownAt(qsizetype display) const {
     const qsizetype at = map_.storedAt(display);
     if (map_.storedAt(display + 1) - at != 1) return QChar::ParagraphSeparator; // a pair or a cut
-    return DisplayMap::breaksBlock(shown_[at]) ? QChar(QChar::ParagraphSeparator) : shown_[at];
+    const QChar c = shown_.at(at);
+    return DisplayMap::breaksBlock(c) ? QChar(QChar::ParagraphSeparator) : c;
 }
 
 QString TextBox::documentText(qsizetype from, qsizetype length) const {
@@ -165,7 +166,7 @@ QString TextBox::documentText(qsizetype from, qsizetype length) const {
 
 void TextBox::takeDocument() {
     QString raw = document()->toRawText();
-    shown_ = typedText(std::move(raw));
+    shown_ = EditableText(typedText(std::move(raw)));
     from_ = shown_.size();
     map_.clear();
     map_.append({shown_.size(), shown_.size(), {}});
@@ -198,17 +199,18 @@ void TextBox::applyEdits(const QList<TextEdit>& edits) {
         qsizetype size = shown_.size();
         for (const TextEdit& e : edits)
             size += e.added.size() - e.removed.size();
+        const QString before = shown_.toString();
         QString result;
         result.reserve(size);
         qsizetype from = 0;
         for (qsizetype n = 0; n < edits.size(); ++n) {
             const qsizetype i = back ? edits.size() - 1 - n : n;
-            result += QStringView(shown_).mid(from, starts[i] - from);
+            result += QStringView(before).mid(from, starts[i] - from);
             result += edits[i].added;
             from = starts[i] + edits[i].removed.size();
         }
-        result += QStringView(shown_).mid(from);
-        shown_ = std::move(result);
+        result += QStringView(before).mid(from);
+        shown_ = EditableText(result);
     }
     QTextCursor at = textCursor();
     at.setPosition(static_cast<int>(caret));

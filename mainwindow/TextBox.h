@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "history/EditableText.h"
 #include "mainwindow/DisplayMap.h"
 #include "mainwindow/EditHistory.h"
 
@@ -53,8 +54,11 @@ public:
     // Showing the text already on show costs nothing, so a capture followed by its own selection
     // lays out a large text once.
     void setText(const QString& text);
-    // The stored text: what setText put in, with the user's changes made in it.
-    const QString& text() const { return shown_; }
+    // The stored text: what setText put in, with the user's changes made in it. text() reads it
+    // into one string (once after each change: a large text costs a copy); stored() is it as kept,
+    // shared at no cost, which is how each key writes it back.
+    QString text() const { return shown_.toString(); }
+    const EditableText& stored() const { return shown_; }
     // Removes length characters at each of starts (ascending positions in text(), not overlapping)
     // as one change of the user's: announced as such, and taken back by one undo.
     void removeEach(const QList<qsizetype>& starts, qsizetype length);
@@ -121,9 +125,9 @@ private:
     void loaded();
 
     int byCode_ = 0;
-    QString shown_;     // the stored text
-    DisplayMap map_;    // its positions in the document, for as much as is in
-    EditHistory edits_; // the user's changes, for undo and redo
+    EditableText shown_; // the stored text
+    DisplayMap map_;     // its positions in the document, for as much as is in
+    EditHistory edits_;  // the user's changes, for undo and redo
     EditHistory::Source source_ = EditHistory::Source::Other; // of the change under way
     std::optional<QString> pasted_;                           // text being pasted or dropped, as it came
     qsizetype from_ = 0;                                      // how much of shown_ is in the box

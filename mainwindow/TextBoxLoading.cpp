@@ -72,11 +72,9 @@ qsizetype pieceEnd(const QString& text, qsizetype from) {
 void TextBox::setText(const QString& text) {
     pasted_.reset();
     edits_.clear();
-    const bool same =
-        text.size() == shown_.size() && (text.constData() == shown_.constData() || text == shown_);
-    if (same) return;
+    if (text.size() == shown_.size() && shown_.equals(text)) return;
     pieces_.stop();
-    shown_ = text;
+    shown_ = EditableText(text);
     const TextShape shape = shapeOf(text);
     cut_ = shape.cut;
     grouped_ = shape.grouped;
@@ -103,8 +101,9 @@ QString TextBox::wholeDisplay() {
     restartPieces();
     if (!cut_ && !grouped_) {
         from_ = shown_.size();
-        map_.append(DisplayMap::plain(shown_));
-        return shown_; // shown as it is: no copy
+        const QString whole = shown_.toString();
+        map_.append(DisplayMap::plain(whole));
+        return whole; // shown as it is: no copy
     }
     QString all;
     while (loading())
@@ -113,8 +112,10 @@ QString TextBox::wholeDisplay() {
 }
 
 QString TextBox::nextPiece() {
-    const qsizetype end = pieceEnd(shown_, from_);
-    const QStringView source = QStringView(shown_).sliced(from_, end - from_);
+    // Nothing changes the text while it goes in, so it is one string and this costs no copy.
+    const QString whole = shown_.toString();
+    const qsizetype end = pieceEnd(whole, from_);
+    const QStringView source = QStringView(whole).sliced(from_, end - from_);
     from_ = end;
     if (!cut_ && !grouped_) {
         map_.append(DisplayMap::plain(source));
