@@ -53,10 +53,11 @@ void ClipHistory::captureChange() {
 void ClipHistory::addText(const QString& text) {
     // A text that cannot be read is taken as an empty text.
     const QString stored = text.isNull() ? QStringLiteral("") : text;
+    if (editedSlot_ == txt_.count - 1) settle();
     if (txt_.count > 0 && txt_.count <= kSlotCount && stored == txtData_[txt_.count - 1]) return;
     if (txt_.count < 0 || txt_.count >= kSlotCount) txt_.count = 0; // never write past the slots
 
-    txtData_[txt_.count] = stored;
+    setText(txt_.count, stored);
     const int number = txt_.count++;
     emit textAdded(number, txt_.positions++);
     overflow(Kind::Texts, txt_);
@@ -173,6 +174,7 @@ void ClipHistory::overflow(Kind kind, Counter& counter) {
     // The entries are handed over whole and the history starts again at once; the outbox writes
     // them off this thread and holds them while that fails.
     if (kind == Kind::Texts) {
+        settle();
         outbox_.holdTexts(txtData_, funRange(0, kHistorySize - 1));
         emptyTexts();
     } else {
@@ -181,13 +183,40 @@ void ClipHistory::overflow(Kind kind, Counter& counter) {
     }
 }
 
+void ClipHistory::settle() const {
+    if (editedSlot_ < 0) return;
+    // The edited text shares its pieces with the text box, which thus gets the one string too.
+    txtData_[static_cast<size_t>(editedSlot_)] = edited_.toString();
+    editedSlot_ = -1;
+    edited_ = EditableText();
+}
+
+const TextSlots& ClipHistory::texts() const {
+    settle();
+    return txtData_;
+}
+
 QString ClipHistory::text(int slot) const {
     if (slot < 0 || slot >= kSlotCount) return {};
+    if (slot == editedSlot_) settle();
     return txtData_[static_cast<size_t>(slot)];
 }
 
 void ClipHistory::setText(int slot, const QString& text) {
-    if (slot >= 0 && slot < kSlotCount) txtData_[static_cast<size_t>(slot)] = text;
+    if (slot < 0 || slot >= kSlotCount) return;
+    if (slot == editedSlot_) {
+        editedSlot_ = -1;
+        edited_ = EditableText();
+    }
+    txtData_[static_cast<size_t>(slot)] = text;
+}
+
+void ClipHistory::setText(int slot, const EditableText& text) {
+    if (slot < 0 || slot >= kSlotCount) return;
+    settle();
+    txtData_[static_cast<size_t>(slot)] = QString();
+    editedSlot_ = slot;
+    edited_ = text;
 }
 
 QSize ClipHistory::pictureSize(int number) const {
@@ -212,6 +241,7 @@ QImage ClipHistory::picture(int number) const {
 
 QString ClipHistory::saveTexts(const QList<int>& order, const QString& folder) {
     flushOutbox();
+    settle();
     return archive_.funSaveTxt(txtData_, order, settings_.resolveFolder(folder));
 }
 
@@ -273,6 +303,8 @@ void ClipHistory::saveAllPictures(const QString& folder, std::function<void(bool
 void ClipHistory::emptyTexts() {
     // Every slot: after a wrap the count no longer tells which slots hold texts, and a deleted text
     // left in one could come back with a later save.
+    editedSlot_ = -1;
+    edited_ = EditableText();
     for (QString& slot : txtData_)
         slot = QString();
     txt_ = Counter{};

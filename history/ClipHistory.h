@@ -3,6 +3,7 @@
 
 #include "history/ArchiveOutbox.h"
 #include "history/ArchiveWriter.h"
+#include "history/EditableText.h"
 #include "history/EntryLabels.h"
 
 #include <QImage>
@@ -58,10 +59,13 @@ public:
     void addText(const QString& text);
     void addPicture(const QImage& picture);
 
-    const TextSlots& texts() const { return txtData_; }
+    const TextSlots& texts() const;
     QString text(int slot) const;
-    // A write-back of the user's edit; slots outside 0..100 take nothing.
+    // A write-back of the user's edit; slots outside 0..100 take nothing. The edited form is kept
+    // as it is (a key costs no copy of a large text) and read into one string when the slot is
+    // read.
     void setText(int slot, const QString& text);
+    void setText(int slot, const EditableText& text);
     const Counter& txt() const { return txt_; }
     const Counter& img() const { return img_; }
     void setTxtCount(qint16 count) { txt_.count = count; }
@@ -139,7 +143,12 @@ private:
     ArchiveWriter& archive_;
     RunningSettings& settings_;
     bool monitoring_ = true;
-    TextSlots txtData_;
+    // The slot whose text is in edited form (-1: none), that text, and what reads the slots puts
+    // it into one string first. Mutable: reading changes how the text is kept, never what it is.
+    void settle() const;
+    mutable TextSlots txtData_;
+    mutable int editedSlot_ = -1;
+    mutable EditableText edited_;
     Counter txt_;
     Counter img_;
     std::array<QSize, Module1::kSlotCount> pictureSizes_{};

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/PictureBox.h"
 
-#include <QFileInfo>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -17,32 +15,6 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {
 void PictureBox::setPicture(const QImage& image) {
     picture_ = image;
     update();
-}
-
-void PictureBox::noteSaved(const QString& path) {
-    const QFileInfo info(path);
-    savedPath_ = path;
-    savedKey_ = picture_.cacheKey();
-    savedTime_ = info.lastModified();
-    savedSize_ = info.exists() ? info.size() : -1;
-}
-
-bool PictureBox::loadPicture(const QString& path) {
-    if (!savedPath_.isEmpty() && path == savedPath_ && picture_.cacheKey() == savedKey_ &&
-        qint64(picture_.width()) * picture_.height() <= kMaxPixels) {
-        const QFileInfo info(path);
-        if (info.exists() && info.size() == savedSize_ && info.lastModified() == savedTime_) return true;
-    }
-    QImageReader reader(path);
-    // Judge the size from the header before decoding: a few bytes can announce a picture whose
-    // pixels, once converted for painting or stretching, would take gigabytes. Qt's reader has a
-    // limit of its own, but that one is a process-wide setting anybody may raise.
-    const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > kMaxPixels) return false;
-    QImage image;
-    if (!reader.read(&image) || image.isNull()) return false;
-    setPicture(image);
-    return true;
 }
 
 namespace {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QDateTime>
 #include <QFrame>
 #include <QImage>
 #include <QPixmap>
@@ -16,13 +15,6 @@ public:
     const QImage& picture() const { return picture_; }
     void setPicture(const QImage& image);
     void clearPicture() { setPicture(QImage()); }
-    // Loads a picture file; on any failure the current picture stays and false is returned.
-    // Pictures of more than kMaxPixels pixels count as failures.
-    bool loadPicture(const QString& path);
-    static constexpr qint64 kMaxPixels = 64LL * 1024 * 1024; // 256 MB at 32 bits a pixel
-    // The picture on show has just been written to path: loading that file again, unchanged on
-    // disk, gives the same pixels and is skipped.
-    void noteSaved(const QString& path);
 
 signals:
     void mousePressed(Qt::MouseButton button, const QPoint& globalPos);
@@ -33,10 +25,6 @@ protected:
 
 private:
     QImage picture_;
-    QString savedPath_;
-    qint64 savedKey_ = 0;
-    QDateTime savedTime_;
-    qint64 savedSize_ = -1;
 };
 
 // The stretch view: shows its picture stretched to its whole rectangle, aspect ratio not kept.

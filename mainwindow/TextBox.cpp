@@ -14,22 +14,6 @@
 
 namespace {
 
-bool isBreak(QChar c) {
-    return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
-}
-
-// Two characters the document shows alike: the same character, or two line breaks.
-bool sameShown(QChar before, QChar now) {
-    return before == now || (isBreak(before) && isBreak(now));
-}
-
-// What the user typed, as stored: every line break the document made of it a line feed.
-QString typedText(QString shown) {
-    for (QChar& c : shown)
-        if (isBreak(c)) c = QLatin1Char('\n');
-    return shown;
-}
-
 // Whether a key changes the text (or may: anything that types a character or a control code),
 // rather than only moving the caret or the view.
 bool changesText(const QKeyEvent* event) {
@@ -52,37 +36,6 @@ EditHistory::Source sourceOf(const QKeyEvent* event) {
     return EditHistory::Source::Other;
 }
 
-// Where edits made one after the other start in the text before the first, when they run through
-// the text one way without overlapping: from the end back (`back`, each at its place in that text),
-// or from the start on (each counted after the ones before it). Empty otherwise.
-QList<qsizetype> startsBefore(const QList<TextEdit>& edits, bool* back) {
-    QList<qsizetype> starts;
-    *back = true;
-    for (qsizetype i = 1; i < edits.size() && *back; ++i)
-        *back = edits[i].at + edits[i].removed.size() <= edits[i - 1].at;
-    if (*back) {
-        for (const TextEdit& e : edits)
-            starts << e.at;
-        return starts;
-    }
-    qsizetype shift = 0, end = 0;
-    for (const TextEdit& e : edits) {
-        const qsizetype start = e.at - shift;
-        if (start < end) return {};
-        starts << start;
-        end = start + e.removed.size();
-        shift += e.added.size() - e.removed.size();
-    }
-    return starts;
-}
-
-bool hasLineEnds(const QList<TextEdit>& edits) {
-    for (const TextEdit& e : edits)
-        for (const QString* s : {&e.removed, &e.added})
-            if (s->contains(QLatin1Char('\r')) || s->contains(QLatin1Char('\n'))) return true;
-    return false;
-}
-
 } // namespace
 
 TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent) {
@@ -102,9 +55,7 @@ TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent) {
 
 void TextBox::contentsChanged(int position, int removed, int added) {
     if (byCode_ > 0) return;
-    const qsizetype size = document()->characterCount() - 1;
-    if (position < 0 || removed < 0 || added < 0 || position + removed > map_.displaySize() ||
-        position + added > size || size - added != map_.displaySize() - removed) {
+    if (!display_.fits(position, removed, added, document()->characterCount() - 1)) {
         // Never seen: a report that does not fit the text. Take the document as it is, unless it
         // does not hold the whole text yet (read-only then, so the user changed nothing).
         if (loading()) return;
@@ -113,45 +64,12 @@ void TextBox::contentsChanged(int position, int removed, int added) {
         emit userEdited();
         return;
     }
-    QString now = documentText(position, added);
-    qsizetype from = position;
-    qsizetype to = position + removed;
-    QString stored;
-    DisplayMap::Piece piece;
-    if (pasted_ && DisplayMap::shown(*pasted_) == now) {
-        stored = *pasted_;
-        piece = DisplayMap::plain(stored);
-        pasted_.reset();
-    } else {
-        // The document may report more than changed (a whole block for a new format, the input
-        // method's preedit): what it still shows alike keeps its stored characters.
-        qsizetype first = 0, last = now.size();
-        while (from < to && first < last && sameShown(shownAt(from), now[first])) {
-            ++from;
-            ++first;
-        }
-        while (to > from && last > first && sameShown(shownAt(to - 1), now[last - 1])) {
-            --to;
-            --last;
-        }
-        if (from == to && first == last) return;
-        stored = typedText(now.mid(first, last - first));
-        piece = {stored.size(), stored.size(), {}};
-    }
-    const qsizetype at = map_.storedAt(from);
-    const TextEdit edit{at, shown_.mid(at, map_.storedAt(to) - at), stored};
-    edits_.record(edit, source_);
+    const auto change = display_.userChange(position, removed, documentText(position, added), &pasted_);
+    if (!change) return;
+    edits_.record(change->edit, source_);
     emit userEditing();
-    shown_.replace(edit.at, edit.removed.size(), edit.added);
-    from_ += edit.added.size() - edit.removed.size(); // the edit lies in what is in
-    map_.replace(from, to - from, piece);
+    display_.make(*change);
     emit userEdited();
-}
-
-QChar TextBox::shownAt(qsizetype display) const {
-    const qsizetype at = map_.storedAt(display);
-    if (map_.storedAt(display + 1) - at != 1) return QChar::ParagraphSeparator; // a pair or a cut
-    return DisplayMap::breaksBlock(shown_[at]) ? QChar(QChar::ParagraphSeparator) : shown_[at];
 }
 
 QString TextBox::documentText(qsizetype from, qsizetype length) const {
@@ -164,79 +82,33 @@ QString TextBox::documentText(qsizetype from, qsizetype length) const {
 }
 
 void TextBox::takeDocument() {
-    QString raw = document()->toRawText();
-    shown_ = typedText(std::move(raw));
-    from_ = shown_.size();
-    map_.clear();
-    map_.append({shown_.size(), shown_.size(), {}});
+    display_.resetFromDisplay(document()->toRawText());
     edits_.clear();
 }
 
 // Makes stored edits, one after the other, in the text and the document, as one change of the
-// user's. Edits that run through the text one way without line ends (a signature removed, and that
-// taken back) are made in the stored text in one pass, so many of them cost one copy of it.
+// user's.
 void TextBox::applyEdits(const QList<TextEdit>& edits) {
     if (edits.isEmpty()) return;
-    bool back = false;
-    const QList<qsizetype> starts =
-        edits.size() > 1 && !hasLineEnds(edits) ? startsBefore(edits, &back) : QList<qsizetype>();
     emit userEditing();
-    for (const TextEdit& e : edits)
-        from_ += e.added.size() - e.removed.size(); // the edits lie in what is in
     QTextCursor cursor(document());
-    qsizetype caret = 0;
     ++byCode_;
     cursor.beginEditBlock();
-    for (const TextEdit& e : edits) {
-        caret = showEdit(cursor, e);
-        if (starts.isEmpty()) shown_.replace(e.at, e.removed.size(), e.added);
-    }
+    const qsizetype caret = display_.apply(edits, [&cursor](const DisplayedText::Shown& shown) {
+        cursor.setPosition(static_cast<int>(shown.first));
+        cursor.setPosition(static_cast<int>(shown.last), QTextCursor::KeepAnchor);
+        if (shown.content.isEmpty())
+            cursor.removeSelectedText();
+        else
+            cursor.insertText(shown.content);
+    });
     cursor.endEditBlock();
     --byCode_;
-    if (!starts.isEmpty()) {
-        // In the order of the text: made from the end back, the one made later comes first.
-        qsizetype size = shown_.size();
-        for (const TextEdit& e : edits)
-            size += e.added.size() - e.removed.size();
-        QString result;
-        result.reserve(size);
-        qsizetype from = 0;
-        for (qsizetype n = 0; n < edits.size(); ++n) {
-            const qsizetype i = back ? edits.size() - 1 - n : n;
-            result += QStringView(shown_).mid(from, starts[i] - from);
-            result += edits[i].added;
-            from = starts[i] + edits[i].removed.size();
-        }
-        result += QStringView(shown_).mid(from);
-        shown_ = std::move(result);
-    }
     QTextCursor at = textCursor();
     at.setPosition(static_cast<int>(caret));
     setTextCursor(at);
     ensureCursorVisible();
     emit userEdited();
-}
-
-// Shows one stored edit in the document and the map. An edit that starts or ends inside a CR LF
-// pair (one line break on show) replaces the whole break with what is left of the pair.
-qsizetype TextBox::showEdit(QTextCursor& cursor, const TextEdit& edit) {
-    const qsizetype end = edit.at + edit.removed.size();
-    const qsizetype from = map_.unitStart(edit.at);
-    const qsizetype to = map_.unitEnd(end);
-    QString content = edit.added;
-    if (from < edit.at || to > end)
-        content = shown_.mid(from, edit.at - from) + edit.added + shown_.mid(end, to - end);
-    const qsizetype first = map_.displayAt(from);
-    const qsizetype last = map_.displayAt(to);
-    cursor.setPosition(static_cast<int>(first));
-    cursor.setPosition(static_cast<int>(last), QTextCursor::KeepAnchor);
-    if (content.isEmpty())
-        cursor.removeSelectedText();
-    else
-        cursor.insertText(content);
-    const DisplayMap::Piece piece = DisplayMap::plain(content);
-    map_.replace(first, last - first, piece);
-    return first + piece.displaySize;
 }
 
 void TextBox::removeEach(const QList<qsizetype>& starts, qsizetype length) {
@@ -245,7 +117,7 @@ void TextBox::removeEach(const QList<qsizetype>& starts, qsizetype length) {
     QList<TextEdit> step;
     step.reserve(starts.size());
     for (auto at = starts.crbegin(); at != starts.crend(); ++at)
-        step.append({*at, shown_.mid(*at, length), QString()});
+        step.append({*at, display_.stored().mid(*at, length), QString()});
     edits_.openStep();
     for (const TextEdit& e : step)
         edits_.record(e, EditHistory::Source::Other);
@@ -259,9 +131,9 @@ void TextBox::moveSelection(int position) {
     const qsizetype first = selection.selectionStart();
     const qsizetype last = selection.selectionEnd();
     if (position >= first && position <= last) return;
-    const qsizetype from = map_.storedAt(first);
-    const qsizetype to = map_.storedAt(position);
-    const QString moved = shown_.mid(from, map_.storedAt(last) - from);
+    const qsizetype from = display_.map().storedAt(first);
+    const qsizetype to = display_.map().storedAt(position);
+    const QString moved = display_.storedBetween(first, last);
     // Each edit leaves the position of the other as it was.
     const QList<TextEdit> step = position > last ? QList<TextEdit>{{to, {}, moved}, {from, moved, {}}}
                                                  : QList<TextEdit>{{from, moved, {}}, {to, {}, moved}};
@@ -380,8 +252,7 @@ void TextBox::insertFromMimeData(const QMimeData* source) {
 
 QMimeData* TextBox::createMimeDataFromSelection() const {
     const QTextCursor selection = textCursor();
-    const qsizetype from = map_.storedAt(selection.selectionStart());
     auto* data = new QMimeData;
-    data->setText(shown_.mid(from, map_.storedAt(selection.selectionEnd()) - from));
+    data->setText(display_.storedBetween(selection.selectionStart(), selection.selectionEnd()));
     return data;
 }

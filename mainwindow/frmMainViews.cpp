@@ -76,7 +76,7 @@ void frmMain::txtMain_Editing() {
 }
 
 void frmMain::txtMain_Change() {
-    history.setText(curTextIdx, txtMain->text());
+    history.setText(curTextIdx, txtMain->stored());
 }
 
 void frmMain::lstTxt_DblClick() {

@@ -96,11 +96,11 @@ int main(int argc, char** argv) {
     }
 
     // The slot the edits go back to, as the main window keeps it: it lets go of the text before
-    // the box changes it, and takes the changed text after.
-    QString slot = text;
+    // the box changes it, and takes the changed text after, in the form the box keeps it.
+    EditableText slot(text);
     text.clear();
-    QObject::connect(&box, &TextBox::userEditing, [&slot] { slot = QString(); });
-    QObject::connect(&box, &TextBox::userEdited, [&slot, &box] { slot = box.text(); });
+    QObject::connect(&box, &TextBox::userEditing, [&slot] { slot = EditableText(); });
+    QObject::connect(&box, &TextBox::userEdited, [&slot, &box] { slot = box.stored(); });
     constexpr int kKeys = 50;
     box.moveCursor(QTextCursor::End);
     const double atEnd = perKey(box, kKeys);
@@ -113,14 +113,19 @@ int main(int argc, char** argv) {
     box.repaint();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
+    // What reading the slot back costs once (copy-back, save, find), after all those keys.
+    const double readStart = cpuMs();
+    const QString whole = slot.toString();
+    const double readBack = cpuMs() - readStart;
 
     std::printf("%s, %lld characters: first screen %lld ms; then %d turns of the event loop, the longest "
                 "%lld ms; all in after %lld ms; CPU per key with its write-back: %.3f ms at the end, %.3f ms "
-                "in the middle, %.3f ms at the start (%d keys each; slot %lld characters); peak memory "
-                "%ld MB; read-only %s\n",
+                "in the middle, %.3f ms at the start (%d keys each; slot %lld characters, read back whole in "
+                "%.0f ms); peak memory before that %ld MB; read-only %s\n",
                 qPrintable(kind), static_cast<long long>(slot.size() - (box.isReadOnly() ? 0 : 3 * kKeys)),
                 static_cast<long long>(first), turns, static_cast<long long>(longest),
                 static_cast<long long>(loaded), atEnd, inMiddle, atStart, kKeys,
-                static_cast<long long>(slot.size()), usage.ru_maxrss / 1024, box.isReadOnly() ? "yes" : "no");
+                static_cast<long long>(whole.size()), readBack, usage.ru_maxrss / 1024,
+                box.isReadOnly() ? "yes" : "no");
     return 0;
 }

@@ -57,6 +57,26 @@ TEST_F(ArchivePageTest, SlotsAreWrittenInOrderOnePerLine) {
     EXPECT_EQ(savedPage(1, 1), kHeaderBytes + entry("two") + kFooterBytes);
 }
 
+TEST_F(ArchivePageTest, AnEditedSlotIsSavedAsEditedAndGoesWhenTheTextsAreDeleted) {
+    // The text box writes each key back in the form it keeps the text in; every reader of the
+    // slots gets the edited text, and a later plain write or a delete replaces it.
+    history().setText(0, t("zero"));
+    EditableText edited(t("one"));
+    edited.replace(3, 0, u" two");
+    edited.replace(0, 0, u"<");
+    history().setText(1, edited);
+    edited.replace(0, 1, u""); // the box changes on; the slot has what it was given
+    EXPECT_EQ(savedPage(0, 1), kHeaderBytes + entry("zero") + entry("&lt;one two") + kFooterBytes);
+    EXPECT_EQ(history().text(1), t("<one two"));
+    history().setText(2, edited);
+    history().setText(2, t("plain"));
+    EXPECT_EQ(history().texts()[2], t("plain"));
+    history().setText(3, edited);
+    history().emptyTexts();
+    for (int slot : {1, 3})
+        EXPECT_EQ(history().text(slot), QString()) << slot;
+}
+
 TEST_F(ArchivePageTest, TextsAreWrittenUnchangedButForMarkupLineEndsAndEncoding) {
     const struct {
         const char* name;

@@ -2,6 +2,7 @@
 // The save, copy and clear commands of the data menu and the picture popup.
 #include "CaptureFixture.h"
 #include "TestSettings.h"
+#include "WidgetInput.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -43,12 +44,13 @@ TEST_F(DataCommands, SaveThisTextWritesTheSelectedSlotAndChangesNothing) {
     const struct {
         int row;
         QStringList expected;
-    } cases[] = {{1, {QStringLiteral("beta")}}, {0, {QStringLiteral("alpha")}}, {-1, {}}};
+    } cases[] = {{1, {QStringLiteral("beta!")}}, {0, {QStringLiteral("alpha!")}}, {-1, {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
         form->lstTxt->setCurrentRow(c.row);
-        // The slot is what is saved: a change on show that has not reached it yet is not.
-        form->txtMain->changeByCode([&] { form->txtMain->setPlainText(QStringLiteral("not in the slot")); });
+        // The slot is what is saved, and a key typed is in it at once.
+        form->txtMain->moveCursor(QTextCursor::End);
+        WidgetInput::type(form->txtMain, QStringLiteral("!"));
         form->menuSaveThisTxt_Click();
         EXPECT_EQ(filesIn(txtPath, QStringLiteral("*.htm")),
                   QStringList{QStringLiteral("20100717153045.htm")});
@@ -56,7 +58,7 @@ TEST_F(DataCommands, SaveThisTextWritesTheSelectedSlotAndChangesNothing) {
         QFile::remove(page());
         EXPECT_EQ(history().txt().count, 3);
         EXPECT_EQ(labels(form->lstTxt).size(), 3);
-        EXPECT_EQ(history().text(1), QStringLiteral("beta"));
+        EXPECT_EQ(history().text(1), QStringLiteral("beta!"));
     }
     EXPECT_TRUE(messages.isEmpty());
 }
@@ -327,13 +329,16 @@ TEST_F(DataCommands, CopyingTheTextPageBackIsSeenByTheMonitor) {
     EXPECT_EQ(history().text(2), QStringLiteral("alpha"));
     EXPECT_EQ(form->lstTxt->currentRow(), 2);
 
-    // What is copied is the box as shown, including a change not yet in the slot.
-    form->txtMain->changeByCode([&] { form->txtMain->setPlainText(QStringLiteral("alpha, edited")); });
+    // What is copied is the box as edited (the edit is in its slot at once).
+    form->lstTxt->setCurrentRow(1);
+    form->txtMain->moveCursor(QTextCursor::End);
+    WidgetInput::type(form->txtMain, QStringLiteral(", edited"));
+    EXPECT_EQ(history().text(1), QStringLiteral("beta, edited"));
     form->menuCopyThis_Click();
-    EXPECT_EQ(clip.putTextValue, QStringLiteral("alpha, edited"));
+    EXPECT_EQ(clip.putTextValue, QStringLiteral("beta, edited"));
     settle();
     EXPECT_EQ(history().txt().count, 4);
-    EXPECT_EQ(history().text(3), QStringLiteral("alpha, edited"));
+    EXPECT_EQ(history().text(3), QStringLiteral("beta, edited"));
     EXPECT_EQ(history().img().count, 0);
     EXPECT_TRUE(clip.putImageValue.isNull());
 }

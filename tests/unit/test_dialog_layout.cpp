@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TestSettings.h"
 #include "LayoutChecks.h"
+#include "TestSettings.h"
 #include "desktop/Twips.h"
 #include "dialogs/frmOptions.h"
 #include "dialogs/frmSetSkin.h"

@@ -1,59 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The picture box skips reading back the cache file it has just written, but never shows a stale
-// picture: a file changed on disk, or a box that shows something else by now, loads again.
-#include "Pictures.h"
-#include "mainwindow/PictureBox.h"
+// The picture on show after a capture comes from memory, not read back from the cache file just
+// written; any other picture is read from its file as the file is now, never a stale copy.
+#include "CaptureFixture.h"
+#include "TestSettings.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
-namespace {
-QImage filled(QColor colour, QSize size = QSize(40, 30)) {
-    return Pictures::solid(colour, size);
-}
-} // namespace
+using namespace Module1;
+using namespace Running;
 
-TEST(PictureReload, SkipsOnlyTheUnchangedFileJustWritten) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString file = dir.filePath(QStringLiteral("图像00.bmp"));
-    PictureBox box;
-    box.setPicture(filled(Qt::red));
-    ASSERT_TRUE(box.picture().save(file, "BMP"));
-    box.noteSaved(file);
+class PictureReload : public HistoryFixture {};
 
-    // Unchanged: the same picture stays on show without a read.
-    const qint64 key = box.picture().cacheKey();
-    EXPECT_TRUE(box.loadPicture(file));
-    EXPECT_EQ(box.picture().cacheKey(), key);
+TEST_F(PictureReload, TheJustCapturedPictureComesFromMemoryOthersFromTheirFileAsItIsNow) {
+    copyPicture(solid(Qt::red, QSize(40, 30)));
+    const QString file = funCacheFile(funImgLabel(0));
+    ASSERT_TRUE(QFile::exists(file));
+    // Rewritten by someone else meanwhile: the picture just captured is what it was.
+    ASSERT_TRUE(solid(Qt::blue, QSize(50, 30)).save(file, "BMP"));
+    EXPECT_EQ(history().picture(0).pixelColor(0, 0), QColor(Qt::red));
 
-    // Rewritten by someone else (another size, a later time): it is read.
-    ASSERT_TRUE(filled(Qt::blue, QSize(50, 30)).save(file, "BMP"));
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
-    f.close();
-    EXPECT_TRUE(box.loadPicture(file));
-    EXPECT_EQ(box.picture().pixelColor(0, 0), QColor(Qt::blue));
-}
-
-TEST(PictureReload, ABoxShowingAnotherPictureLoadsTheFile) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString file = dir.filePath(QStringLiteral("图像01.bmp"));
-    PictureBox box;
-    box.setPicture(filled(Qt::green));
-    ASSERT_TRUE(box.picture().save(file, "BMP"));
-    box.noteSaved(file);
-    box.setPicture(filled(Qt::yellow));
-    EXPECT_TRUE(box.loadPicture(file));
-    EXPECT_EQ(box.picture().pixelColor(0, 0), QColor(Qt::green));
-
-    // A deleted file leaves the box as it was.
+    // Once another picture came, the first one is read from its file: the file as it is now.
+    copyPicture(solid(Qt::green, QSize(40, 30)));
+    EXPECT_EQ(history().picture(0).size(), QSize(50, 30));
+    EXPECT_EQ(history().picture(0).pixelColor(0, 0), QColor(Qt::blue));
+    // A deleted file gives no picture rather than an old one.
     QFile::remove(file);
-    box.noteSaved(file);
-    EXPECT_FALSE(box.loadPicture(file));
-    EXPECT_EQ(box.picture().pixelColor(0, 0), QColor(Qt::green));
+    EXPECT_TRUE(history().picture(0).isNull());
+    EXPECT_EQ(history().picture(1).pixelColor(0, 0), QColor(Qt::green));
 }

@@ -76,8 +76,8 @@ TEST_F(SignatureCommand, CleansTheShownTextAndItsSlotOnly) {
 }
 
 TEST_F(SignatureCommand, WorksOnTheBoxAsShownAndStoresItEvenWithoutAMatch) {
-    // A change on show that is not in the slot yet.
-    form->txtMain->changeByCode([&] { form->txtMain->setPlainText(QStringLiteral("typed over")); });
+    form->txtMain->selectAll();
+    WidgetInput::type(form->txtMain, QStringLiteral("typed over"));
     answer = QStringLiteral("nowhere");
     form->menuClearICP_Click();
     EXPECT_EQ(form->txtMain->text(), QStringLiteral("typed over"));

@@ -209,7 +209,9 @@ TEST(TextBoxLargeTexts, ShowingTheSameTextAgainAfterAnEditRestoresIt) {
     TextBox box;
     box.setText(text);
     box.finishLoading();
-    box.changeByCode([&] { box.insertPlainText(QStringLiteral("edit")); });
+    box.moveCursor(QTextCursor::End);
+    WidgetInput::type(&box, QStringLiteral("edit"));
+    ASSERT_EQ(box.text(), text + QStringLiteral("edit"));
     box.setText(text);
     EXPECT_EQ(box.text(), text);
 }
