@@ -108,6 +108,11 @@ if [ "$xwayland" = xwayland ]; then
   wait_for 10 no_selection || fail "the clipboard was not emptied"
   x_menu_item d 6
   wait_for 10 pasted_is "$text" || fail "wl-paste reads '$(pasted)' after the copy-back"
+  # Read again a moment later: KWin at times takes the copy over through XWayland (the program's
+  # own offer is withdrawn a few tenths of a second after it was made); what it offers then must
+  # still be the text.
+  sleep 1
+  pasted_is "$text" || fail "wl-paste reads '$(pasted)' a second after the copy-back"
 fi
 
 if [ "$desktop" = gnome ]; then
