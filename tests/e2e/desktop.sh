@@ -152,9 +152,9 @@ zepa_start_desktop() {
 # The program's window on XWayland, and keys typed into it.
 x_window() { x_user xdotool search --onlyvisible --name "^${ZEPA_TITLE}\$" | head -n 1; }
 x_focused() { [ "$(x_user xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
-# x_activate WINDOW: the compositor marks a window active before XWayland moves the input
-# focus to it, and keys sent in between reach no window (the copy-back then never happened,
-# about 1 run in 16 on KWin): the focus itself is waited for.
+# x_activate WINDOW: the window made active, and the X input focus itself waited for, not only
+# the compositor's word. (The copy-back that read empty, about 1 run in 16 on KWin, had never
+# been asked for: its keys never reached the menu item.)
 x_activate() {
   local w=$1
   x_user xdotool windowactivate --sync "$w" 2>/dev/null || x_user xdotool windowfocus --sync "$w"
