@@ -47,6 +47,9 @@ ${DESK_DISPLAY:+DISPLAY=$DESK_DISPLAY} ${DESK_XAUTH:+XAUTHORITY=$DESK_XAUTH} \
 DBUS_SESSION_BUS_ADDRESS=$DESK_BUS ${DESK_SESSION_TYPE:+XDG_SESSION_TYPE=$DESK_SESSION_TYPE}" \
     as_test_user "$@"
 }
+# x_user CMD...: an X client as the test user, given up after 10 s: an X server that stops
+# answering must fail the check that asked, not hang the test.
+x_user() { as_user timeout 10 "$@"; }
 as_user_bg() {
   as_user "$@" &
   DESK_HELPERS+=($!)
@@ -130,7 +133,7 @@ desktop_has_window() {
     list=$(kwin_eval 'return workspace.clientList().map(function (c) { return "[" + c.caption + "]"; }).join(" ");') || return 1
     grep -qF "[$1]" <<<"$list"
     ;;
-  gnome) as_user xdotool search --onlyvisible --name "^$1\$" >/dev/null ;;
+  gnome) x_user xdotool search --onlyvisible --name "^$1\$" >/dev/null ;;
   esac
 }
 active_is() { [[ "$(desktop_active)" == "$1"* ]]; }
@@ -144,6 +147,40 @@ zepa_start_desktop() {
   wait_for 20 desktop_has_window "$ZEPA_TITLE" || fail "the main window did not appear: $(tail -n 5 "$ZEPA_TMP/stderr.log")"
   ZEPA_PID=$(pgrep -u "$ZEPA_TEST_USER" -f "^$APP/zepaclip\$")
   [ -n "$ZEPA_PID" ] || fail "no program process"
+}
+
+# The program's window on XWayland, and keys typed into it.
+x_window() { x_user xdotool search --onlyvisible --name "^${ZEPA_TITLE}\$" | head -n 1; }
+x_focused() { [ "$(x_user xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+# x_activate WINDOW: the window made active, and the X input focus itself waited for, not only
+# the compositor's word. (The copy-back that read empty, about 1 run in 16 on KWin, had never
+# been asked for: its keys never reached the menu item.)
+x_activate() {
+  local w=$1
+  x_user xdotool windowactivate --sync "$w" 2>/dev/null || x_user xdotool windowfocus --sync "$w"
+  wait_for 10 x_focused "$w" ||
+    fail "window $w did not get the input focus (focus: $(x_user xdotool getwindowfocus 2>&1))"
+}
+x_key() {
+  x_activate "$(x_window)"
+  x_user xdotool key --clearmodifiers "$@"
+}
+# Whether a menu of the program is open: a window of its own the window manager does not manage.
+x_popup_open() {
+  local w
+  for w in $(x_user xdotool search --onlyvisible --class zepaclip 2>/dev/null); do
+    x_user xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
+  done
+  return 1
+}
+# x_menu_item MENU_KEY N: opens a menu of the window with its Alt key and takes its Nth item;
+# the items are walked only once the menu is open, so no key lands in the window behind it.
+x_menu_item() {
+  x_key "alt+$1"
+  wait_for 10 x_popup_open || fail "the menu (alt+$1) did not open"
+  local keys=() i
+  for ((i = 1; i < $2; i++)); do keys+=(Down); done
+  x_user xdotool key "${keys[@]}" Return
 }
 
 # Starts a Wayland-native window and waits until it holds the focus (asked, not assumed).
@@ -220,12 +257,19 @@ DBUS_SYSTEM_BUS_ADDRESS=unix:path=$DESK_RUN/system XDG_SESSION_TYPE=wayland" \
     DESK_XAUTH=$(compgen -G "$DESK_RUN/.mutter-Xwaylandauth.*" | head -n 1)
     DESK_DISPLAY=$(gnome_x_display)
     [ -n "$DESK_DISPLAY" ] || fail "no XWayland display"
+    # Now and then XWayland, just started, spins in a round trip with the shell and answers no
+    # X client (its own fault, seen under load): the session is no use, a fresh one is tried.
+    wait_for 30 x_answers || {
+      echo "HARNESS: XWayland does not answer in this GNOME session" >&2
+      exit 75
+    }
   else
     DESK_DISPLAY=""
     DESK_XAUTH=""
   fi
   return 0
 }
+x_answers() { x_user xdpyinfo >/dev/null 2>&1; }
 gnome_ready() {
   as_user dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
     string:org.gnome.Mutter.RemoteDesktop | grep -q 'boolean true'
@@ -244,10 +288,10 @@ gnome_x_display() {
 # tells no other program which Wayland window has the focus (its window list is closed in a
 # normal session), so this is what can be checked: weston-flower runs, and the program's X
 # window does not hold the focus.
-gnome_x_focus() { as_user xdotool getwindowfocus 2>/dev/null || echo none; }
+gnome_x_focus() { x_user xdotool getwindowfocus 2>/dev/null || echo none; }
 gnome_active() { echo "x-window $(gnome_x_focus)"; }
 gnome_flower_active() {
   local program
-  program=$(as_user xdotool search --onlyvisible --name "^${ZEPA_TITLE}\$" | head -n 1)
+  program=$(x_user xdotool search --onlyvisible --name "^${ZEPA_TITLE}\$" | head -n 1)
   pgrep -u "$ZEPA_TEST_USER" -x weston-flower >/dev/null && [ "$(gnome_x_focus)" != "$program" ]
 }

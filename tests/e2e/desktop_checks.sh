@@ -37,18 +37,39 @@ if [ "$desktop" = gnome ]; then
   as_user wl-copy --clear
 fi
 zepa_start_desktop
-x_window() { as_user xdotool search --onlyvisible --name "^${ZEPA_TITLE}\$" | head -n 1; }
 if [ "$xwayland" = xwayland ]; then
   x_window | grep -q . || fail "the window is not on XWayland"
 fi
 flower_focus
 
 # On GNOME the shell's own clipboard keeper takes the one read a --paste-once copy allows, so
-# there each text is served until the next replaces it (which ends its wl-copy).
+# there each text is served until the next replaces it (which ends its wl-copy). The next text
+# waits until this one was read twice, by the keeper and by the program through XWayland: a
+# fixed pause was too short under load, and the program then found the next text already there
+# (texts missing, in about 1 run in 3 on a busy machine). wl-copy keeps what it reads from its
+# input with a `cat` and serves each read with a `cat` of that file, which tells each read.
+SERVE_LOG="$ZEPA_TMP/serves.log"
+mkdir -p "$ZEPA_TMP/pace"
+cat >"$ZEPA_TMP/pace/cat" <<'EOS'
+#!/bin/sh
+[ $# -gt 0 ] && echo "$COPY_ID" >>"$SERVE_LOG"
+exec /bin/cat "$@"
+EOS
+chmod 755 "$ZEPA_TMP/pace/cat"
+: >"$SERVE_LOG"
+chown -R "$ZEPA_TEST_USER" "$ZEPA_TMP/pace" "$SERVE_LOG"
+copies=0
+served_twice() { [ "$(grep -cx "$1" "$SERVE_LOG")" -ge 2 ]; }
 copy_text() {
   if [ "$desktop" = gnome ]; then
-    as_user_bg wl-copy --foreground -- "$1"
-    sleep 0.15
+    copies=$((copies + 1))
+    printf '%s' "$1" >"$ZEPA_TMP/pace/text.$copies"
+    # Redirected here: a command put in the background reads nothing otherwise.
+    as_user env COPY_ID="$copies" SERVE_LOG="$SERVE_LOG" PATH="$ZEPA_TMP/pace:/usr/bin:/bin" \
+      wl-copy --foreground <"$ZEPA_TMP/pace/text.$copies" &
+    DESK_HELPERS+=($!)
+    # Not a failure by itself: a text the program missed fails the page below.
+    wait_for 5 served_twice "$copies" || echo "text $copies: read $(grep -cx "$copies" "$SERVE_LOG") times" >&2
   else
     wl_copy_read "$1"
   fi
@@ -79,18 +100,19 @@ wait_for 10 test -s "$cache" || fail "no cache file for the picture"
 # KWin sends a new reader no word about an empty clipboard: wl-paste would wait for ever.
 pasted() { as_user timeout 3 wl-paste --no-newline 2>/dev/null; }
 pasted_is() { [ "$(pasted)" = "$1" ]; }
-x_key() {
-  as_user xdotool windowactivate --sync "$(x_window)" 2>/dev/null || as_user xdotool windowfocus --sync "$(x_window)"
-  as_user xdotool key --clearmodifiers "$@"
-}
 if [ "$xwayland" = xwayland ]; then
   text="back again 复制回来"
   copy_text "$text" || fail "the text was not read"
   as_user wl-copy --clear
   no_selection() { ! pasted >/dev/null; }
   wait_for 10 no_selection || fail "the clipboard was not emptied"
-  x_key alt+d Down Down Down Down Down Return
+  x_menu_item d 6
   wait_for 10 pasted_is "$text" || fail "wl-paste reads '$(pasted)' after the copy-back"
+  # Read again a moment later: KWin at times takes the copy over through XWayland (the program's
+  # own offer is withdrawn a few tenths of a second after it was made); what it offers then must
+  # still be the text.
+  sleep 1
+  pasted_is "$text" || fail "wl-paste reads '$(pasted)' a second after the copy-back"
 fi
 
 if [ "$desktop" = gnome ]; then
@@ -112,7 +134,8 @@ EOS
   : >"$HANG_LOG"
   chown -R "$ZEPA_TEST_USER" "$ZEPA_TMP/hang" "$HANG_LOG"
   printf 'never sent' >"$ZEPA_TMP/hang/text"
-  as_user_bg env HANG_LOG="$HANG_LOG" PATH="$ZEPA_TMP/hang:/usr/bin:/bin" wl-copy --foreground <"$ZEPA_TMP/hang/text"
+  as_user env HANG_LOG="$HANG_LOG" PATH="$ZEPA_TMP/hang:/usr/bin:/bin" wl-copy --foreground <"$ZEPA_TMP/hang/text" &
+  DESK_HELPERS+=($!)
   wait_for 10 grep -q '^asked' "$HANG_LOG" || fail "nobody asked the hanging owner for its text"
   hangs() { ! as_user timeout 1 wl-paste --no-newline >/dev/null 2>&1; }
   hangs || fail "the hanging owner answers"
@@ -122,15 +145,20 @@ else
   wait_for 10 grep -q '^asked text/plain' "$HANG_LOG" || fail "the program did not ask for the text"
 fi
 if [ "$xwayland" = xwayland ]; then
-  options_shown() { as_user xdotool search --onlyvisible --name '^选项$' | grep -q .; }
+  options_window() { x_user xdotool search --onlyvisible --name '^选项$' | head -n 1; }
+  options_shown() { options_window | grep -q .; }
+  x_activate "$(x_window)"
   start=$(date +%s%N)
-  x_key ctrl+o
+  x_user xdotool key --clearmodifiers ctrl+o
   wait_for 10 options_shown || fail "the options dialog did not open"
   elapsed_ms=$((($(date +%s%N) - start) / 1000000))
   echo "options dialog shown after ${elapsed_ms} ms while the owner hangs"
-  # Reading gives up after 2 s without progress; the window must not have waited for that.
-  [ "$elapsed_ms" -lt 1000 ] || fail "the window answered after ${elapsed_ms} ms"
-  x_key Escape
+  # Reading gives up after 2 s without progress; the window must not have waited for that. (The
+  # time also holds starting the key and the polls, each a process of the test user: up to 1 s
+  # on a busy machine.)
+  [ "$elapsed_ms" -lt 1500 ] || fail "the window answered after ${elapsed_ms} ms"
+  x_activate "$(options_window)"
+  x_user xdotool key Escape
   options_gone() { ! options_shown; }
   wait_for 10 options_gone || fail "the options dialog did not close"
 fi
