@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/Browser.h"
 
+#include "seams/Seams.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
@@ -18,11 +20,6 @@ namespace Shell {
 
 namespace {
 const QString kBrowserProgram = QStringLiteral("IEXPLORE.EXE ");
-
-StartHook& hook() {
-    static StartHook h;
-    return h;
-}
 
 // A watcher may learn of a failure while the program ends: it reports only while the
 // application object is there to take the report.
@@ -106,8 +103,8 @@ QString browserArgument(const QString& commandLine) {
 }
 
 void startBrowser(const QString& commandLine, QObject* context, std::function<void()> failed) {
-    if (hook()) {
-        if (!hook()(commandLine)) failed();
+    if (const auto& start = seams().browser) {
+        if (!start(commandLine)) failed();
         return;
     }
     const QString argument = browserArgument(commandLine);
@@ -124,10 +121,6 @@ void startBrowser(const QString& commandLine, QObject* context, std::function<vo
         return;
     }
     watchOpener(pid, QPointer<QObject>(context), std::move(failed));
-}
-
-void setStartHook(StartHook h) {
-    hook() = std::move(h);
 }
 
 } // namespace Shell

@@ -31,12 +31,8 @@ inline constexpr int kBrowserStartWindowMs = 15000;
 // Starts the default browser from a command line without waiting for it. `failed` runs at once
 // when the line names no browser argument or the opener cannot be run, and later, on the UI
 // thread, when the opener ends unsuccessfully within the start window (xdg-open exits with 3
-// when it finds no way to open the address). It does not run once `context` is gone.
+// when it finds no way to open the address). It does not run once `context` is gone. With
+// seams().browser set, that stands in for the start.
 void startBrowser(const QString& commandLine, QObject* context, std::function<void()> failed);
-
-// Tests put a stand-in for the start here (false: the start failed); an empty hook restores the
-// real one.
-using StartHook = std::function<bool(const QString& commandLine)>;
-void setStartHook(StartHook hook);
 
 } // namespace Shell

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/InputBox.h"
 #include "desktop/BoxIcons.h"
+#include "seams/Seams.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -9,19 +10,8 @@
 
 namespace Shell {
 
-namespace {
-InputHook& hook() {
-    static InputHook h;
-    return h;
-}
-} // namespace
-
-void setInputHook(InputHook h) {
-    hook() = std::move(h);
-}
-
 QString inputBox(const QString& prompt, const QString& title, QWidget* parent) {
-    if (hook()) return hook()(prompt, title);
+    if (const auto& input = seams().input) return input(prompt, title);
     if (!parent) parent = QApplication::activeWindow();
     QInputDialog box(parent);
     box.setObjectName(QStringLiteral("zepaInputBox"));

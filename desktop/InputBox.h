@@ -10,12 +10,9 @@ class QWidget;
 // waits for a person.
 namespace Shell {
 
-using InputHook = std::function<QString(const QString& prompt, const QString& title)>;
-
 // The typed text, or an empty text for Cancel. The field starts empty. While the box is open,
 // events (clipboard notices included) go on being handled.
 QString inputBox(const QString& prompt, const QString& title, QWidget* parent = nullptr);
-// With a hook set, no box is shown: the hook gives the answer.
-void setInputHook(InputHook hook);
+// With seams().input set, no box is shown: the hook gives the answer.
 
 } // namespace Shell

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/MessageBox.h"
 #include "desktop/BoxIcons.h"
+#include "seams/Seams.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,14 +12,6 @@
 namespace Shell {
 
 namespace {
-MessageHook& hook() {
-    static MessageHook h;
-    return h;
-}
-AskHook& askHook() {
-    static AskHook h;
-    return h;
-}
 QPointer<QMessageBox>& asking() {
     static QPointer<QMessageBox> box;
     return box;
@@ -32,13 +25,9 @@ void useOwnIcon(QMessageBox& box, QMessageBox::Icon icon, QWidget* parent) {
 }
 } // namespace
 
-void setAskHook(AskHook h) {
-    askHook() = std::move(h);
-}
-
 int askMessage(QMessageBox::Icon icon, const QString& text, const QStringList& buttons, QWidget* parent) {
     const ShownMessage shown{icon, kAppTitle, text};
-    if (askHook()) return askHook()(shown, buttons);
+    if (const auto& ask = seams().ask) return ask(shown, buttons);
     if (!parent) parent = QApplication::activeWindow();
     QMessageBox box(icon, shown.title, shown.text, QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("zepaMessageBox"));
@@ -60,14 +49,10 @@ void closeQuestion() {
     if (asking()) asking()->reject();
 }
 
-void setMessageHook(MessageHook h) {
-    hook() = std::move(h);
-}
-
 void showMessage(QMessageBox::Icon icon, const QString& text, QWidget* parent) {
     const ShownMessage shown{icon, kAppTitle, text};
-    if (hook()) {
-        hook()(shown);
+    if (const auto& message = seams().message) {
+        message(shown);
         return;
     }
     if (!parent) parent = QApplication::activeWindow();

@@ -19,20 +19,15 @@ struct ShownMessage {
     QString text;
 };
 
-using MessageHook = std::function<void(const ShownMessage&)>;
-
-// Shows an OK-only box (modal: events, clipboard notices included, go on being handled).
+// Shows an OK-only box (modal: events, clipboard notices included, go on being handled). With
+// seams().message set, the box is not shown; the hook sees what would have been.
 void showMessage(QMessageBox::Icon icon, const QString& text, QWidget* parent = nullptr);
-// With a hook set, the box is not shown; the hook sees what would have been.
-void setMessageHook(MessageHook hook);
 
 // A box with these buttons, in this order (the first is the default, the last answers Escape
-// and the window's close button). Returns the index of the button chosen.
+// and the window's close button). Returns the index of the button chosen; with seams().ask set,
+// the hook answers instead of a person.
 int askMessage(QMessageBox::Icon icon, const QString& text, const QStringList& buttons,
                QWidget* parent = nullptr);
-// Tests answer instead of a person: the hook gets the box and its buttons and returns the index.
-using AskHook = std::function<int(const ShownMessage&, const QStringList& buttons)>;
-void setAskHook(AskHook hook);
 // The box being asked, if any, closes as if by Escape (the program is told to end meanwhile).
 void closeQuestion();
 

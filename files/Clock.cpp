@@ -1,20 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/Clock.h"
 
+#include "seams/Seams.h"
+
 namespace Shell {
 
-namespace {
-std::function<QDateTime()>& clockFn() {
-    static std::function<QDateTime()> fn;
-    return fn;
-}
-} // namespace
-
 QDateTime now() {
-    return clockFn() ? clockFn()() : QDateTime::currentDateTime();
-}
-void setClock(std::function<QDateTime()> clock) {
-    clockFn() = std::move(clock);
+    const auto& clock = seams().clock;
+    return clock ? clock() : QDateTime::currentDateTime();
 }
 
 } // namespace Shell

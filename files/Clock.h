@@ -3,12 +3,10 @@
 
 #include <QDateTime>
 #include <QString>
-#include <functional>
 
-// The clock that names archives; tests set their own.
+// The clock that names archives (tests set their own in the seams).
 namespace Shell {
 
 QDateTime now();
-void setClock(std::function<QDateTime()> clock); // empty restores the real clock
 
 } // namespace Shell

@@ -1,25 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/Lifecycle.h"
 
+#include "seams/Seams.h"
+
 #include <QCoreApplication>
 
 namespace Lifecycle {
 
 namespace {
-Planter& planter() {
-    static Planter p;
-    return p;
-}
-std::function<void()>& ender() {
-    static std::function<void()> e;
-    return e;
-}
 bool requested = false;
 } // namespace
 
 bool Sequence::run(const QString& name, const Step& step) {
     trace().append(name);
-    if (const std::optional<QString> planted = planter() ? planter()(name) : std::nullopt) {
+    const auto& failures = seams().failures;
+    if (const std::optional<QString> planted = failures ? failures(name) : std::nullopt) {
         if (!planted->isEmpty()) lastFailure_ = *planted;
         return false;
     }
@@ -35,17 +30,9 @@ QStringList& trace() {
     return steps;
 }
 
-void setFailures(Planter p) {
-    planter() = std::move(p);
-}
-
-void setEndProcess(std::function<void()> end) {
-    ender() = std::move(end);
-}
-
 void endProcess() {
-    if (ender()) {
-        ender()();
+    if (const auto& end = seams().endProcess) {
+        end();
         return;
     }
     // Leaves every event loop at once, the main one and those of boxes open within it: no handler

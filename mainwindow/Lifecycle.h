@@ -27,12 +27,8 @@ private:
 // Names of the steps run so far, in order, as "Form_Load/skin" (tests read and clear it).
 QStringList& trace();
 
-// Tests make chosen steps fail: the planter returns a description for a step that should fail.
-using Planter = std::function<std::optional<QString>(const QString& name)>;
-void setFailures(Planter planter);
-
-// How shutdown ends the process; tests replace it.
-void setEndProcess(std::function<void()> end);
+// Ends the process (tests put their own end in seams().endProcess; chosen steps fail through
+// seams().failures).
 void endProcess();
 // Whether the process was asked to end. Ending leaves every event loop running at the time,
 // but a loop started later (the main one, after a start-up box) would not know; it asks here.

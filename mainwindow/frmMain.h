@@ -110,9 +110,8 @@ public:
     int imgNumberAt(int position) const;
 
     // Captures that stream in are shown together: the first after a quiet spell at once, later
-    // ones at most every showEveryMs. Between showings the window is left alone, so it repaints
-    // once per showing rather than once per capture. 0 shows every capture at once.
-    int showEveryMs = 150;
+    // ones at most every seams().showEveryMs. Between showings the window is left alone, so it
+    // repaints once per showing rather than once per capture.
     // Puts what was captured and is not on show yet into the lists and boxes now.
     void showCaptured();
     // A captured entry not on show yet: its number and its list position.

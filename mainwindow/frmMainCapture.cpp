@@ -10,6 +10,7 @@
 #include "mainwindow/PictureBox.h"
 #include "mainwindow/TextBox.h"
 #include "mainwindow/frmMain.h"
+#include "seams/Seams.h"
 
 #include <QAction>
 #include <limits>
@@ -82,6 +83,7 @@ void frmMain::onPictureAdded(int number, int position) {
 
 void frmMain::showSoon() {
     const qint64 since = lastShown_.isValid() ? lastShown_.elapsed() : std::numeric_limits<qint64>::max();
+    const int showEveryMs = seams().showEveryMs;
     if (since >= showEveryMs) {
         showCaptured();
     } else if (!showTimer_.isActive()) {

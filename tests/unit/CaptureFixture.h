@@ -5,6 +5,7 @@
 #include "FakeClipboard.h"
 #include "Pictures.h"
 #include "TestSettings.h"
+#include "seams/Seams.h"
 
 #include "desktop/ClipboardMonitor.h"
 #include "desktop/MessageBox.h"
@@ -47,8 +48,8 @@ protected:
         Running::txtPath = Running::appFolder + QStringLiteral("/data/text");
         Running::imgPath = Running::appFolder + QStringLiteral("/data/image");
         Running::autoSave = false;
-        Shell::setClock(&fixedMoment);
-        Shell::setMessageHook([this](const Shell::ShownMessage& m) { messages.push_back(m); });
+        seams().clock = &fixedMoment;
+        seams().message = [this](const Shell::ShownMessage& m) { messages.push_back(m); };
         buildHistory();
     }
 
@@ -57,8 +58,8 @@ protected:
         files.heal();
         if (model) model->outbox().waitForDone();
         model.reset();
-        Shell::setMessageHook({});
-        Shell::setClock({});
+        seams().message = {};
+        seams().clock = {};
         Running::autoSave = false;
     }
 
@@ -207,7 +208,7 @@ private:
     void openWindow() {
         form = std::make_unique<frmMain>(history());
         // Every capture on show at once, so each test sees its own; the pacing has tests of its own.
-        form->showEveryMs = 0;
+        seams().showEveryMs = 0;
         form->fileSys = std::make_unique<FileSys>();
         if (monitor) form->nextViewer = Module1::SetClipboardViewer(form.get());
         form->prevWndProc = Shell::setWindowProc(form.get(), &Module1::funWndProc);

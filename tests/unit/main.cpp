@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "QtWarnings.h"
 #include "desktop/Skin.h"
+#include "seams/Seams.h"
 
 #include <QApplication>
 #include <QMutex>
@@ -8,6 +9,7 @@
 #include <QStringList>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -66,6 +68,14 @@ class WarningCheck : public ::testing::EmptyTestEventListener {
     }
 };
 
+// Whatever a test puts in the seams (clock, boxes, browser, failures, end of process) is gone when
+// it ends, also when it fails before its own clean-up.
+class SeamsReset : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { scope.emplace(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { scope.reset(); }
+    std::optional<SeamsScope> scope;
+};
+
 } // namespace
 
 namespace QtWarnings {
@@ -87,5 +97,6 @@ int main(int argc, char** argv) {
     Shell::useOwnStyle();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new WarningCheck);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new SeamsReset);
     return RUN_ALL_TESTS();
 }

@@ -3,6 +3,7 @@
 #include "CaptureFixture.h"
 #include "TestSettings.h"
 #include "WidgetInput.h"
+#include "seams/Seams.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -269,7 +270,7 @@ TEST_F(DataCommands, SaveEverythingDeletesOnlyWhatWasSavedWhole) {
 TEST_F(DataCommands, SaveAllAfterAWrapArchivesEveryEntryOldestFirst) {
     // Every time stamp is a second later, so the copies' names tell the order they were made in.
     int ticks = 0;
-    Shell::setClock([&ticks] { return QDateTime(QDate(2010, 7, 17), QTime(10, 0, 0)).addSecs(ticks++); });
+    seams().clock = [&ticks] { return QDateTime(QDate(2010, 7, 17), QTime(10, 0, 0)).addSecs(ticks++); };
     QStringList texts;
     for (int i = 0; i < 105; ++i)
         texts << QStringLiteral("t%1").arg(i, 3, 10, QLatin1Char('0'));

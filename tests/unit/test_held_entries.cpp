@@ -4,6 +4,7 @@
 // held, held memory stays bounded, and the user is reminded and sees the count in the tray.
 #include "CaptureFixture.h"
 #include "TestSettings.h"
+#include "seams/Seams.h"
 
 #include "files/TemporaryFiles.h"
 #include "history/HeldFile.h"
@@ -123,14 +124,14 @@ protected:
         // Archive folders apart from the cache, so a full archive disk leaves the cache alone.
         txtPath = path(QStringLiteral("archive/text"));
         imgPath = path(QStringLiteral("archive/image"));
-        Shell::setAskHook([this](const Shell::ShownMessage& m, const QStringList& buttons) {
+        seams().ask = [this](const Shell::ShownMessage& m, const QStringList& buttons) {
             asked.push_back(m);
             EXPECT_EQ(buttons, (QStringList{t("重试"), t("退出")}));
             return answer ? answer() : 1;
-        });
+        };
     }
     void TearDown() override {
-        Shell::setAskHook({});
+        seams().ask = {};
         qunsetenv("XDG_STATE_HOME");
         CaptureFixture::TearDown();
     }
@@ -348,7 +349,7 @@ TEST_F(HeldAtExit, HeldTextsBeyondTheBoundWaitInTheHeldFileNotInMemory) {
 
 TEST_F(HeldAtExit, AnotherHeldHistoryRemindsAtMostOnceAMinuteAndTheTrayCountsWhatWaits) {
     QDateTime now = fixedMoment();
-    Shell::setClock([&now] { return now; });
+    seams().clock = [&now] { return now; };
     files.leaveRoom(txtPath, 0);
     const auto holdAnother = [this](const QString& prefix) { copyTexts(prefix, 0, 99); };
     struct Step {

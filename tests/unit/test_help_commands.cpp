@@ -4,6 +4,7 @@
 #include "TestSettings.h"
 #include "desktop/Browser.h"
 #include "desktop/WindowsFolder.h"
+#include "seams/Seams.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -151,13 +152,13 @@ protected:
     void SetUp() override {
         CaptureFixture::SetUp();
         form->winDir = Shell::GetWindowsDirectoryA(); // as start-up reads it
-        Shell::setStartHook([this](const QString& line) {
+        seams().browser = [this](const QString& line) {
             started << line;
             return startSucceeds;
-        });
+        };
     }
     void TearDown() override {
-        Shell::setStartHook({});
+        seams().browser = {};
         CaptureFixture::TearDown();
     }
 };

@@ -19,6 +19,7 @@
 #include "mainwindow/PictureBox.h"
 #include "mainwindow/TextBox.h"
 #include "mainwindow/frmMain.h"
+#include "seams/Seams.h"
 #include "settings/RunningSettings.h"
 
 #include <QApplication>
@@ -59,9 +60,9 @@ protected:
                   "[Path]\ntxtPath=/srv/t\n[Option]\nAutoSave=true\n");
         Running::appFolder = app.path();
         Running::autoSave = false;
-        Shell::setMessageHook([this](const Shell::ShownMessage& m) { messages.push_back(m); });
-        Lifecycle::setEndProcess([this] { ++ended; });
-        Lifecycle::setFailures({});
+        seams().message = [this](const Shell::ShownMessage& m) { messages.push_back(m); };
+        seams().endProcess = [this] { ++ended; };
+        seams().failures = {};
         Lifecycle::trace().clear();
         qApp->setStyleSheet(QString());
         // Start-up shows the tray icon. Where the platform is not X11 (the tests run offscreen) and
@@ -72,9 +73,9 @@ protected:
     void TearDown() override {
         Shell::setWindowProc(&form, &Shell::defaultWndProc);
         Module1::funDelTray(form.tray);
-        Shell::setMessageHook({});
-        Lifecycle::setEndProcess({});
-        Lifecycle::setFailures({});
+        seams().message = {};
+        seams().endProcess = {};
+        seams().failures = {};
         qApp->setStyleSheet(QString());
     }
     static void writeFile(const QString& path, const QByteArray& bytes) {
@@ -83,11 +84,11 @@ protected:
         f.write(bytes);
     }
     void plant(std::map<QString, QString> failures) {
-        Lifecycle::setFailures([failures](const QString& step) -> std::optional<QString> {
+        seams().failures = [failures](const QString& step) -> std::optional<QString> {
             const auto it = failures.find(step);
             if (it == failures.end()) return std::nullopt;
             return it->second;
-        });
+        };
     }
     // A clipboard change as the platform delivers it: through the window's current procedure.
     void clipboardChange(const QString& text) {
@@ -199,7 +200,7 @@ TEST_F(LifecycleTest, AFailingStepIsSkippedAndTheSequenceGoesOn) {
     for (const QString& step : kShutdown) {
         SCOPED_TRACE(step.toStdString());
         frmMain fresh(history);
-        Lifecycle::setFailures({});
+        seams().failures = {};
         fresh.Form_Load();
         Lifecycle::trace().clear();
         ended = 0;

@@ -8,6 +8,7 @@
 #include "files/FileWriter.h"
 #include "history/ArchiveWriter.h"
 #include "history/ClipHistory.h"
+#include "seams/Seams.h"
 #include "settings/RunningSettings.h"
 #include "settings/SettingsStore.h"
 
@@ -51,9 +52,9 @@ protected:
         QSettings(QSettings::IniFormat, QSettings::UserScope, kApp).clear();
         Running::autoSave = false;
         SettingsStore::loadSettings(testSettings());
-        Shell::setMessageHook([this](const Shell::ShownMessage& m) { messages << m.text; });
+        seams().message = [this](const Shell::ShownMessage& m) { messages << m.text; };
     }
-    void TearDown() override { Shell::setMessageHook({}); }
+    void TearDown() override { seams().message = {}; }
 
     static inline std::unique_ptr<QTemporaryDir> configDir;
     QTemporaryDir appDir;

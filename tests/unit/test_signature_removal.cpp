@@ -4,6 +4,7 @@
 #include "WidgetInput.h"
 #include "desktop/InputBox.h"
 #include "history/SignatureRemoval.h"
+#include "seams/Seams.h"
 
 #include <QLabel>
 
@@ -46,16 +47,16 @@ protected:
 
     void SetUp() override {
         CaptureFixture::SetUp();
-        Shell::setInputHook([this](const QString& prompt, const QString& title) {
+        seams().input = [this](const QString& prompt, const QString& title) {
             asked << prompt << title;
             return answer;
-        });
+        };
         for (const char* t : {"first -- Site", "second -- SITE and -- site", "third -- site"})
             copyText(QString::fromUtf8(t));
         form->lstTxt->setCurrentRow(1);
     }
     void TearDown() override {
-        Shell::setInputHook({});
+        seams().input = {};
         CaptureFixture::TearDown();
     }
 };

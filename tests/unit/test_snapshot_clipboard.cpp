@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CaptureFixture.h"
 #include "TestSettings.h"
+#include "seams/Seams.h"
 
 #include "clipboard/SnapshotClipboard.h"
 
@@ -42,7 +43,7 @@ protected:
         port = std::make_unique<SnapshotClipboard>(std::move(hand));
         snapshotHistory = std::make_unique<ClipHistory>(*port, archive, testSettings());
         window = std::make_unique<frmMain>(*snapshotHistory);
-        window->showEveryMs = 0;
+        seams().showEveryMs = 0;
         snapMonitor = std::make_unique<ClipboardMonitor>(port.get());
         window->nextViewer = SetClipboardViewer(window.get());
         window->prevWndProc = Shell::setWindowProc(window.get(), &funWndProc);

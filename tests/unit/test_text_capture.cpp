@@ -3,6 +3,7 @@
 // window renders those notices.
 #include "CaptureFixture.h"
 #include "TestSettings.h"
+#include "seams/Seams.h"
 
 #include "history/ArchivePage.h"
 
@@ -158,7 +159,7 @@ TEST_F(TextCaptureShown, EachTextIsListedSelectedShownAndCurrent) {
 }
 
 TEST_F(TextCaptureShown, CapturesThatStreamInAreShownTogetherAndTheFirstAtOnce) {
-    form->showEveryMs = 80;
+    seams().showEveryMs = 80;
     copyText(t("first"));
     EXPECT_EQ(labels(form->lstTxt), QStringList{t("文本00")});
     EXPECT_EQ(form->txtMain->text(), t("first"));

@@ -5,6 +5,7 @@
 #include "CaptureFixture.h"
 #include "WidgetInput.h"
 #include "desktop/InputBox.h"
+#include "seams/Seams.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -88,10 +89,10 @@ class TextEdits : public CaptureFixture {
 protected:
     void SetUp() override {
         CaptureFixture::SetUp();
-        Shell::setInputHook([this](const QString&, const QString&) { return answer; });
+        seams().input = [this](const QString&, const QString&) { return answer; };
     }
     void TearDown() override {
-        Shell::setInputHook({});
+        seams().input = {};
         CaptureFixture::TearDown();
     }
     // Shows text from slot 3, as a selection does.

@@ -1,0 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "seams/Seams.h"
+
+Seams& seams() {
+    static Seams the;
+    return the;
+}
