@@ -66,14 +66,6 @@ QString ArchiveWriter::funSaveTxt(const TextSlots& texts, const QList<int>& orde
     return QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), error);
 }
 
-QStringList ArchiveWriter::funSaveImg(const QList<int>& numbers, const QString& folder) {
-    QList<ArchivedPicture> pictures;
-    for (int number : numbers)
-        pictures << ArchivedPicture{number, funCacheFile(funImgLabel(number)), QImage()};
-    QList<int> done;
-    return savePictures(pictures, folder, &done);
-}
-
 QStringList ArchiveWriter::savePictures(const QList<ArchivedPicture>& pictures, const QString& folder,
                                         QList<int>* done, const std::atomic_bool* stop) {
     if (pictures.isEmpty()) return {};

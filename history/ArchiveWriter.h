@@ -38,11 +38,10 @@ public:
     // One page of the given slots, in this order. Empty when the page was written whole, else
     // the description for the error box.
     QString funSaveTxt(const TextSlots& texts, const QList<int>& order, const QString& folder);
-    // One copy per picture number, in this order. The descriptions of what failed: one per failed
-    // copy, or one for all when the folder cannot be used; empty when every copy was made.
-    QStringList funSaveImg(const QList<int>& numbers, const QString& folder);
-    // The same for pictures given with their source; the indices of those written go to *done.
-    // A set `stop` ends the run before the next picture.
+    // One copy per picture, in this order, from its cache file or else the picture itself. The
+    // descriptions of what failed: one per failed copy, or one for all when the folder cannot be
+    // used; empty when every copy was made. The indices of those written go to *done. A set
+    // `stop` ends the run before the next picture.
     QStringList savePictures(const QList<ArchivedPicture>& pictures, const QString& folder, QList<int>* done,
                              const std::atomic_bool* stop = nullptr);
 
