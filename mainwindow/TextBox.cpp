@@ -381,7 +381,7 @@ void TextBox::insertFromMimeData(const QMimeData* source) {
 QMimeData* TextBox::createMimeDataFromSelection() const {
     const QTextCursor selection = textCursor();
     const qsizetype from = map_.storedAt(selection.selectionStart());
-    auto* data = new QMimeData;
-    data->setText(shown_.mid(from, map_.storedAt(selection.selectionEnd()) - from));
-    return data;
+    auto* copied = new QMimeData;
+    copied->setText(shown_.mid(from, map_.storedAt(selection.selectionEnd()) - from));
+    return copied;
 }
