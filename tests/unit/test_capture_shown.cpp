@@ -62,7 +62,9 @@ TEST_P(CaptureShown, AfterAWrapTheFirstLabelOfTheNumberIsSelected) {
     EXPECT_EQ(list()->item(100)->text(), label(0));
     EXPECT_EQ(list()->currentRow(), 0);
     expectAnotherShown();
-    if (texts()) EXPECT_EQ(form->curTextIdx, 0);
+    if (texts()) {
+        EXPECT_EQ(form->curTextIdx, 0);
+    }
 
     // Many wraps later the list just grows.
     copySeries(1000, 1249);
@@ -84,6 +86,6 @@ TEST_P(CaptureShown, AnArchivedHistoryLeavesAnEmptyListAndBoxes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, CaptureShown, ::testing::Values(ShownKind::Texts, ShownKind::Pictures),
-                         [](const ::testing::TestParamInfo<ShownKind>& info) {
-                             return std::string(info.param == ShownKind::Texts ? "Texts" : "Pictures");
+                         [](const ::testing::TestParamInfo<ShownKind>& kind) {
+                             return std::string(kind.param == ShownKind::Texts ? "Texts" : "Pictures");
                          });

@@ -513,6 +513,6 @@ TEST_P(HeldCaptureKinds, FailedAutoArchiveIsShownOnceAndTheEntriesAreHeld) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, HeldCaptureKinds, ::testing::Values(HeldKind::Texts, HeldKind::Pictures),
-                         [](const ::testing::TestParamInfo<HeldKind>& info) {
-                             return std::string(info.param == HeldKind::Texts ? "Texts" : "Pictures");
+                         [](const ::testing::TestParamInfo<HeldKind>& kind) {
+                             return std::string(kind.param == HeldKind::Texts ? "Texts" : "Pictures");
                          });
