@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# shellcheck over every shell script in the repository; the exceptions, with their reasons, are in
-# .shellcheckrc and beside the lines they concern. Run by ctest in the unit lane.
+# Runs shellcheck over every shell script in the repository; the exceptions, with their reasons,
+# are in .shellcheckrc and beside the lines they concern. Run by ctest in the unit lane.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v shellcheck >/dev/null || {
