@@ -37,10 +37,6 @@ void fatalEndsQuietly(QtMsgType type, const QMessageLogContext& context, const Q
 }
 } // namespace
 
-StartAction startAction(int argc, const char* const* argv, const EnvReader& env) {
-    return startRequest(argc, argv, env).action;
-}
-
 StartRequest startRequest(int argc, const char* const* argv, const EnvReader& env) {
     StartRequest request;
     bool platformNamed = false;

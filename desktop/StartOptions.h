@@ -27,11 +27,9 @@ using EnvReader = std::function<const char*(const char*)>;
 
 // The first of --help (-h) and --version (-v) wins; otherwise Run when a display is named
 // (DISPLAY, WAYLAND_DISPLAY) or Qt is told which platform to use (QT_QPA_PLATFORM, -platform),
-// else NoDisplay. Other arguments are Qt's.
-StartAction startAction(int argc, const char* const* argv, const EnvReader& env);
-// The same, with what the command line asks of the running copy: --list, --print LABEL and
-// --copy LABEL are Ask (no display needed), --show and --toggle Ask as well (main starts a copy
-// when none answers), a missing label Usage; --hidden marks a Run.
+// else NoDisplay. Other arguments are Qt's. What the command line asks of the running copy:
+// --list, --print LABEL and --copy LABEL are Ask (no display needed), --show and --toggle Ask as
+// well (main starts a copy when none answers), a missing label Usage; --hidden marks a Run.
 StartRequest startRequest(int argc, const char* const* argv, const EnvReader& env);
 
 // The line a request sends over the single-instance socket.

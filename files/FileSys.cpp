@@ -6,10 +6,6 @@
 #include <QFileInfo>
 #include <unistd.h>
 
-namespace Module1 {
-FileSys* fileSys = nullptr;
-}
-
 int FileSys::DeleteFile(const QString& pattern) const {
     const QFileInfo info(pattern);
     QDir dir = info.dir();

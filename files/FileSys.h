@@ -11,8 +11,3 @@ public:
     // Returns how many files were deleted.
     int DeleteFile(const QString& pattern) const;
 };
-
-namespace Module1 {
-// Created at start-up, released at shutdown; null means deletions do nothing.
-extern FileSys* fileSys;
-} // namespace Module1

@@ -197,12 +197,3 @@ bool FileWriter::writeImage(const QString& path, const QImage& image, Mode mode,
     QByteArray bytes;
     return encodeImage(image, &bytes, error) && writeFile(path, bytes, mode, error);
 }
-
-bool FileWriter::copyFile(const QString& from, const QString& to, Mode mode, QString* error) {
-    QString reason;
-    std::unique_ptr<FileTarget> target = open(to, mode, &reason);
-    if (target && fill(*target, from, &reason) && target->commit()) return true;
-    if (target && reason.isEmpty()) reason = target->errorString();
-    if (error) *error = reason;
-    return false;
-}

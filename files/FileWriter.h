@@ -45,9 +45,9 @@ public:
     // no file under that name (and the reason in *error).
     bool writeFile(const QString& path, const QByteArray& bytes, Mode mode, QString* error);
     bool writeImage(const QString& path, const QImage& image, Mode mode, QString* error); // as BMP
-    bool copyFile(const QString& from, const QString& to, Mode mode, QString* error);
 
-    // The pieces of those helpers: a picture's BMP bytes, and a file's bytes written into target.
+    // The pieces of those helpers: a picture's BMP bytes, and a file's bytes written into target
+    // (a picture's copy is open(), fill(), commit()).
     static bool encodeImage(const QImage& image, QByteArray* bytes, QString* error);
     static bool fill(FileTarget& target, const QString& from, QString* error);
 

@@ -51,7 +51,6 @@ public:
     // Copies pictures that stay the caller's (a save-all); nothing is held when copies fail.
     void copyPictures(const QList<ArchivedPicture>& pictures, const QString& folder, Done done);
 
-    bool busy() const { return runs_ > 0; }
     int heldTexts() const;
     int heldPictures() const;
     // Bytes of held texts in memory (the rest waits in the held file).

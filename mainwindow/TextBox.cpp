@@ -252,7 +252,7 @@ void TextBox::insertFromMimeData(const QMimeData* source) {
 
 QMimeData* TextBox::createMimeDataFromSelection() const {
     const QTextCursor selection = textCursor();
-    auto* data = new QMimeData;
-    data->setText(display_.storedBetween(selection.selectionStart(), selection.selectionEnd()));
-    return data;
+    auto* copied = new QMimeData;
+    copied->setText(display_.storedBetween(selection.selectionStart(), selection.selectionEnd()));
+    return copied;
 }

@@ -57,7 +57,7 @@ QAction* addCheckItem(QMenu* menu, const char* objectName, const char* caption, 
 }
 } // namespace
 
-frmMain::frmMain(ClipHistory& history, QWidget* parent) : QMainWindow(parent), history(history) {
+frmMain::frmMain(ClipHistory& model, QWidget* parent) : QMainWindow(parent), history(model) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Zepa剪贴板2.2版"));
     setWindowIcon(Icons::program()); // also the notification-area icon

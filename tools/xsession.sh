@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
 # Sourced: starts and stops a private X server (Xvfb) with openbox and a tray host (trayer).
 start_x_session() {
   local n
@@ -18,6 +19,7 @@ start_x_session() {
 }
 
 stop_x_session() {
+  # shellcheck disable=SC2086 # unquoted so that the ones never started drop out
   kill ${ZEPA_TRAY_PID:-} ${ZEPA_WM_PID:-} ${ZEPA_XVFB_PID:-} 2>/dev/null || true
   wait 2>/dev/null || true
 }

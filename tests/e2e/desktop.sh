@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
+# shellcheck shell=bash
 # Sourced after lib.sh by the tests on the desktops people run: a headless KWin (KDE Plasma's
 # compositor) or GNOME Shell, run by the unprivileged test user in a session of its own, with the
 # program started inside it as the desktop starts programs. Needs root to switch users and the

@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
+# shellcheck shell=bash
 # Sourced by test_desktop_*.sh with the desktop (kwin, gnome) and whether XWayland runs
 # (xwayland, wayland). With a Wayland-native window holding the focus: 100 texts copied with
 # wl-copy are all captured in order (AutoSave archives them as one page), a PNG reaches the

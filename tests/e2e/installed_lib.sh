@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
 # Sourced by the tests that try an installed copy (cmake --install, the Debian package) the way
 # a user's desktop session runs it: as an unprivileged user with a fresh home, from a prefix that
 # user may not write to. As root the program runs as the test user; otherwise as ourselves.
@@ -70,7 +71,7 @@ installed_exercise() {
   for d in .local .local/share .local/share/zepaclip .local/share/zepaclip/data \
     .local/share/zepaclip/data/text .local/share/zepaclip/data/image .local/share/zepaclip/data/image/temp \
     .local/share/zepaclip/data/other; do
-    [ "$(stat -c %a "$USER_HOME/$d")" = 700 ] || fail "~/$d has mode $(stat -c %a "$USER_HOME/$d"), not 700"
+    [ "$(stat -c %a "$USER_HOME/$d")" = 700 ] || fail "$USER_HOME/$d has mode $(stat -c %a "$USER_HOME/$d"), not 700"
   done
   [ "$(stat -c %a "$USER_CACHE/图像00.bmp")" = 600 ] ||
     fail "the cached picture has mode $(stat -c %a "$USER_CACHE/图像00.bmp"), not 600"

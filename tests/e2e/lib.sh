@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
 # Sourced by the end-to-end tests. Each test runs its own copy of the program in a fresh
 # application folder with its own settings file, on the X server named by DISPLAY.
 set -euo pipefail
@@ -10,6 +11,7 @@ ZEPA_TITLE="Zepa剪贴板2.2版"
 ZEPA_TMP=$(mktemp -d /tmp/zepa-e2e.XXXXXX)
 APP="$ZEPA_TMP/app"
 export XDG_CONFIG_HOME="$ZEPA_TMP/config"
+# shellcheck disable=SC2034 # the settings file, for the tests that source this
 INI="$XDG_CONFIG_HOME/Zepa超级剪贴板.ini"
 mkdir -p "$APP" "$XDG_CONFIG_HOME"
 ZEPA_PID=""
@@ -53,6 +55,7 @@ private_x_without_tray() {
   # Away from the low numbers other sessions use; a server that fails to take the number exits,
   # so a live process means the display is ours.
   own_x=""
+  # shellcheck disable=SC2154 # own_tray: set by a test that starts a tray host there
   trap 'cleanup; kill ${own_tray:-} ${own_wm:-} ${own_x:-} 2>/dev/null || true' EXIT
   local n
   for n in $(shuf -i 300-899 -n 40); do
@@ -160,7 +163,9 @@ page_of() {
 }
 text_pages() { ls "$APP"/data/text/*.htm 2>/dev/null; }
 
-cache_files() { ls "$APP/data/image/temp" 2>/dev/null | grep -c '\.bmp$' || true; }
+# How many names in a folder match a pattern (grep's); 0 for a missing folder.
+names_matching() { find "$1" -mindepth 1 -maxdepth 1 -printf '%f\n' 2>/dev/null | grep -c "$2" || true; }
+cache_files() { names_matching "$APP/data/image/temp" '\.bmp$'; }
 cache_files_more_than() { [ "$(cache_files)" -gt "$1" ]; }
 text_pages_at_least() { [ "$(text_pages | wc -l)" -ge "$1" ]; }
 
@@ -184,6 +189,7 @@ zepa_barrier() {
 
 # zepa_pass [ended]: every test ends here. The program must still be running, unless the test
 # ended it on purpose ("ended").
+# shellcheck disable=SC2120 # the argument is optional
 zepa_pass() {
   if [ "${1:-}" != ended ] && [ -n "$ZEPA_PID" ]; then
     zepa_running || fail "the program ended"

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
 # Sourced after lib.sh by the Wayland end-to-end tests: a private headless sway, with or without
 # XWayland, run by an unprivileged user (sway refuses root), and the program started inside it
 # as a desktop starts it. Needs root to switch users; elsewhere the tests are skipped (77).

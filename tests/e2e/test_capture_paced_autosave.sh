@@ -10,7 +10,7 @@ SERIES_LOG="$ZEPA_TMP/series.log"
 ZEPA_OWNERS+=($!)
 wait_for 60 grep -q '^done' "$SERIES_LOG" || fail "the owner did not finish its copies"
 # Short texts one by one until a page holds one of them: everything captured before is archived.
-pages_hold() { local p; p=$(text_pages) && [ -n "$p" ] && cat $p | grep -aq "$1"; }
+pages_hold() { local p; mapfile -t p < <(text_pages) && [ ${#p[@]} -gt 0 ] && grep -aq "$1" "${p[@]}"; }
 i=0
 until pages_hold 'fill-'; do
   [ $((++i)) -le 150 ] || fail "no archive page after 150 more texts"
@@ -18,7 +18,8 @@ until pages_hold 'fill-'; do
   xclip_served 1 || fail "the text fill-$i was not read"
 done
 
-captured=$(cat $(text_pages) | grep -ao 'paced-[0-9]\{5\}' | sort)
+mapfile -t pages < <(text_pages)
+captured=$(grep -aoh 'paced-[0-9]\{5\}' "${pages[@]}" | sort)
 [ "$(echo "$captured" | sort -u | wc -l)" -eq "$(echo "$captured" | wc -l)" ] || fail "a text was archived twice"
 # On a quiet machine all 1000 are archived. On one busy with other work a text can come and go
 # while the program waits for a core; a few such are tolerated.

@@ -30,7 +30,7 @@ zepa_key ctrl+s
 wait_for 10 text_pages_at_least 1 || fail "no archive page"
 iconv -f GB18030 -t UTF-8 "$(text_pages)" | cmp - <(page_of "kept-public" "kept-plain") ||
   fail "the archive page differs: $(iconv -f GB18030 -t UTF-8 "$(text_pages)")"
-pictures=$(ls "$APP/data/image" | grep -c '\.bmp$' || true)
+pictures=$(names_matching "$APP/data/image" '\.bmp$')
 [ "$pictures" -eq 2 ] || fail "expected the barrier and the green picture archived, found $pictures"
 for f in "$APP"/data/image/*.bmp; do
   [ "$(convert "$f" -format '%[pixel:p{0,0}]' info:)" != red ] || fail "the secret picture was archived"

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Ctrl+D deletes the cached pictures and keeps the program running; Ctrl+Q deletes them too and
 # ends the program.

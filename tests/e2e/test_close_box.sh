@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The window's close box leads to the same shutdown as "退出": pictures deleted, icon removed,
 # program ended.

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A settings file full of junk does not stop the program: it starts, captures and shows its icon.
 source "$(dirname "$0")/lib.sh"

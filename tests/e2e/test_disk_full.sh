@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A text folder on a full disk (a small tmpfs): the automatic archive of a full history fails,
 # the user is told once with the system's reason, captures go on, and once there is room again
@@ -19,7 +20,7 @@ wait_for 20 count_cmp boxes -ge 1 || fail "the failed archive was not reported"
 copy_texts "more-" 0 4
 zepa_barrier
 [ "$(boxes)" -eq 1 ] || fail "expected one message box, found $(boxes)"
-[ -z "$(ls "$APP/data/text" | grep -v '^filler$')" ] || fail "something was written to the full disk: $(ls -A "$APP/data/text")"
+[ -z "$(find "$APP/data/text" -mindepth 1 -maxdepth 1 ! -name filler)" ] || fail "something was written to the full disk: $(ls -A "$APP/data/text")"
 box=$(xdotool search --onlyvisible --name '^Zepa超级剪贴板$' | head -n 1)
 xdotool windowactivate --sync "$box" 2>/dev/null || true
 xdotool key --clearmodifiers Return

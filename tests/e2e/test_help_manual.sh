@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # F1 and the forum item hand their one argument to the desktop's default browser: a stand-in
 # xdg-open on the search path records what it gets. The program folder has blanks, a quote and

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A copy killed (kill -9) while it copies big pictures into the archive leaves no partial file
 # under an archive name: at most a temporary, which the next start removes.

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Without a notification area minimising only minimises, so the window can come back from the
 # taskbar; once a tray host appears, minimising hides to the icon again. Runs on its own X server

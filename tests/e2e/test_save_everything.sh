@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Ctrl+S archives a text and two pictures: one page in data/text holding the text, one copy per
 # picture in data/image, and the picture cache is emptied.
@@ -31,11 +32,11 @@ copy_picture "$ZEPA_TMP/blue.png"
 wait_for 10 cached 2 || fail "the second picture was not cached"
 
 zepa_key ctrl+s
-pictures_archived() { [ "$(ls "$APP/data/image" | grep -c '^[0-9]\{15\}\.bmp$')" -eq 2 ]; }
+pictures_archived() { [ "$(names_matching "$APP/data/image" '^[0-9]\{15\}\.bmp$')" -eq 2 ]; }
 wait_for 10 pictures_archived || fail "the pictures were not archived: $(ls "$APP/data/image")"
 wait_for 10 cached 0 || fail "the cache still holds $(cache_files) pictures"
 
-pages=$(ls "$APP/data/text" | grep -c '^[0-9]\{14\}\.htm$' || true)
+pages=$(names_matching "$APP/data/text" '^[0-9]\{14\}\.htm$')
 [ "$pages" -eq 1 ] || fail "expected one archive page, found $pages"
 grep -q 'saved by ctrl s' "$APP"/data/text/*.htm || fail "the page does not hold the text"
 for copy in "$APP"/data/image/*.bmp; do

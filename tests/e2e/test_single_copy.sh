@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A second start from the same folder brings the running window back (even from the tray) and
 # ends at once; a copy that was killed does not block the next start.

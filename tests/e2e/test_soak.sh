@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A shortened soak (ZEPA_SOAK_SECONDS, 300 by default): a text every 200 ms and a 1920x1080
 # picture every 5 s with automatic archiving on. Every text and every picture offered ends up in
@@ -19,7 +20,7 @@ zepa_key ctrl+s
 texts=$(wc -l <"$ZEPA_TMP/soak/texts.txt")
 pictures=$(wc -l <"$ZEPA_TMP/soak/pictures.txt")
 archived_texts() { cat "$APP"/data/text/*.htm 2>/dev/null | grep -o 'soak-[0-9]*' | sort -u; }
-archived_pictures() { ls "$APP/data/image" | grep -c '\.bmp$' || true; }
+archived_pictures() { names_matching "$APP/data/image" '\.bmp$'; }
 all_archived() { [ "$(archived_texts | wc -l)" -ge "$texts" ] && [ "$(archived_pictures)" -ge "$pictures" ]; }
 wait_for 120 all_archived || true
 

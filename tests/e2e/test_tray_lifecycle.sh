@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The icon is docked after start, minimising hides the window, only a left click on the icon
 # brings it back, and "退出" (Ctrl+Q) removes the icon and ends the program.

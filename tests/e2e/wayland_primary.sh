@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
 # Sourced by test_wayland_primary_*.sh with "enable" or "disable" (XWayland): on headless sway,
 # with 记录选中文本 on and a Wayland-native window holding the focus, a text selected by a Wayland
 # program is taken through data control, once, after its half second of quiet; a copy is still a

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
 # Sourced by test_wayland_texts_*.sh with "enable" or "disable" (XWayland): on headless sway,
 # with a Wayland-native window holding the focus, 100 texts copied with wl-copy are all captured,
 # in order (AutoSave archives them as one page).

@@ -247,7 +247,7 @@ private:
         auto* source = static_cast<Source*>(wl_resource_get_user_data(sourceResource));
         self->note(QStringLiteral("selection %1").arg(source->formats.join(QLatin1Char(' '))));
         int fds[2];
-        if (!source->formats.contains(kUtf8Text) || source->reading || pipe(fds) != 0) return;
+        if (!source->formats.contains(QLatin1String(kUtf8Text)) || source->reading || pipe(fds) != 0) return;
         wl_resource_post_event(sourceResource, EXT_DATA_CONTROL_SOURCE_V1_SEND, kUtf8Text, fds[1]);
         close(fds[1]);
         source->fd = fds[0];

@@ -372,7 +372,7 @@ TEST_F(DataCommands, CopyingThePicturePageBackAddsAPictureEachTime) {
 TEST_F(DataCommands, CopyingWithNoPictureOnShowDoesNothing) {
     copyText(QStringLiteral("alpha"));
     form->menuVImg_Click();
-    const quint64 notices = monitor->noticesDelivered();
+    const quint64 delivered = monitor->noticesDelivered();
     const QStringList offered = clip.offered;
 
     form->menuCopyThis_Click();
@@ -382,7 +382,7 @@ TEST_F(DataCommands, CopyingWithNoPictureOnShowDoesNothing) {
     EXPECT_TRUE(clip.putImageValue.isNull());
     EXPECT_TRUE(clip.putTextValue.isNull());
     EXPECT_EQ(clip.offered, offered);
-    EXPECT_EQ(monitor->noticesDelivered(), notices);
+    EXPECT_EQ(monitor->noticesDelivered(), delivered);
     EXPECT_EQ(history().img().count, 0);
     EXPECT_EQ(history().txt().count, 1);
     EXPECT_TRUE(messages.isEmpty());
@@ -391,14 +391,14 @@ TEST_F(DataCommands, CopyingWithNoPictureOnShowDoesNothing) {
 TEST_F(DataCommands, ClearingTheClipboardEmptiesItAndAddsNoEntry) {
     copyText(QStringLiteral("alpha"));
     copyPicture(solid(Qt::red));
-    const quint64 notices = monitor->noticesDelivered();
+    const quint64 delivered = monitor->noticesDelivered();
 
     form->menuClearCB_Click();
     settle();
 
     EXPECT_EQ(clip.clears, 1);
     EXPECT_TRUE(clip.offered.isEmpty());
-    EXPECT_EQ(monitor->noticesDelivered(), notices + 1); // the monitor saw the change
+    EXPECT_EQ(monitor->noticesDelivered(), delivered + 1); // the monitor saw the change
     EXPECT_EQ(history().txt().count, 1);
     EXPECT_EQ(history().img().count, 1);
     EXPECT_EQ(form->txtMain->text(), QStringLiteral("alpha"));

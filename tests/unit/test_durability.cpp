@@ -406,35 +406,6 @@ protected:
     }
 };
 
-TEST_F(HeldCaptures, FailedAutoArchiveIsShownOnceAndTheTextsAreHeld) {
-    autoSave = true;
-    txtPath = uncreatableFolder();
-    copyNumbered(0, 99);
-    settle();
-
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(messages[0].title, t("Zepa超级剪贴板"));
-    EXPECT_TRUE(messages[0].text.startsWith(t("系统错误!"))) << qPrintable(messages[0].text);
-    EXPECT_TRUE(messages[0].text.contains(txtPath)) << qPrintable(messages[0].text);
-    // The history starts again at 00; its hundred texts wait for the folder, none overwritten.
-    EXPECT_EQ(history().txt().count, 0);
-    EXPECT_EQ(form->lstTxt->count(), 0);
-    EXPECT_EQ(history().outbox().heldTexts(), 100);
-
-    copyText(t("after"));
-    settle();
-    EXPECT_EQ(labels(form->lstTxt), QStringList{t("文本00")});
-    EXPECT_EQ(history().text(0), t("after"));
-
-    // Every capture tries again; the streak is reported once, whatever overflows meanwhile.
-    copyNumbered(300, 398);
-    settle();
-    EXPECT_EQ(messages.size(), 1u);
-    EXPECT_EQ(history().outbox().heldTexts(), 200);
-    EXPECT_EQ(history().txt().count, 0);
-}
-
 TEST_F(HeldCaptures, UnwritableCacheStillNumbersThePicture) {
     // The cache folder's place is taken by a file, so neither the folder nor the picture can be made.
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("data/image"))));
@@ -477,3 +448,73 @@ TEST_F(HeldCaptures, FailedAutoArchiveIsShownOnceAndThePicturesAreHeld) {
     EXPECT_EQ(history().outbox().heldPictures(), 100);
     EXPECT_EQ(messages.size(), 1u);
 }
+
+// Texts and pictures alike: a full history whose archive folder cannot be made.
+enum class HeldKind { Texts, Pictures };
+
+class HeldCaptureKinds : public HeldCaptures, public ::testing::WithParamInterface<HeldKind> {
+protected:
+    bool texts() const { return GetParam() == HeldKind::Texts; }
+    QString& archiveFolder() { return texts() ? txtPath : imgPath; }
+    HistoryList* list() const { return texts() ? form->lstTxt : form->lstImg; }
+    int count() { return texts() ? history().txt().count : history().img().count; }
+    int held() { return texts() ? history().outbox().heldTexts() : history().outbox().heldPictures(); }
+    // Entries from..to of a series: numbered texts, or pictures of their own shade.
+    void copySeries(int from, int to) {
+        if (texts())
+            copyNumbered(from, to);
+        else
+            copyShades(from, to);
+    }
+    // One entry outside the series, and whether slot 00 holds it.
+    void copyAnother() {
+        if (texts())
+            copyText(t("after"));
+        else
+            copyPicture(solid(Qt::black));
+    }
+    void expectAnotherIn00() {
+        if (texts())
+            EXPECT_EQ(history().text(0), t("after"));
+        else
+            EXPECT_EQ(cached(t("图像00")).pixelColor(0, 0), QColor(Qt::black));
+    }
+};
+
+TEST_P(HeldCaptureKinds, FailedAutoArchiveIsShownOnceAndTheEntriesAreHeld) {
+    autoSave = true;
+    archiveFolder() = uncreatableFolder();
+    copySeries(0, 99);
+    settle();
+
+    // A folder that cannot be made is reported once, naming it, not once per entry.
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(messages[0].title, t("Zepa超级剪贴板"));
+    EXPECT_TRUE(messages[0].text.startsWith(t("系统错误!"))) << qPrintable(messages[0].text);
+    EXPECT_TRUE(messages[0].text.contains(archiveFolder())) << qPrintable(messages[0].text);
+    // The history starts again at 00; its hundred entries wait for the folder, none overwritten.
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(list()->count(), 0);
+    EXPECT_EQ(held(), 100);
+
+    // The next entry takes 00 without touching the held ones.
+    copyAnother();
+    settle();
+    EXPECT_EQ(labels(list()), QStringList{texts() ? t("文本00") : t("图像00")});
+    expectAnotherIn00();
+    EXPECT_EQ(held(), 100);
+    EXPECT_EQ(messages.size(), 1u);
+
+    // Every capture tries again; the streak is reported once, whatever overflows meanwhile.
+    copySeries(300, 398);
+    settle();
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(held(), 200);
+    EXPECT_EQ(count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, HeldCaptureKinds, ::testing::Values(HeldKind::Texts, HeldKind::Pictures),
+                         [](const ::testing::TestParamInfo<HeldKind>& kind) {
+                             return std::string(kind.param == HeldKind::Texts ? "Texts" : "Pictures");
+                         });

@@ -32,6 +32,16 @@ void plantFile(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
+// A copy into a new file as the archive makes one: open, fill from the source, commit.
+bool copyNew(FileWriter& writer, const QString& from, const QString& to, QString* error) {
+    std::unique_ptr<FileTarget> target = writer.open(to, Mode::New, error);
+    if (!target) return false;
+    if (!FileWriter::fill(*target, from, error)) return false;
+    if (target->commit()) return true;
+    *error = target->errorString();
+    return false;
+}
+
 QStringList everythingIn(const QString& folder) {
     return QDir(folder).entryList(
         QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
@@ -78,7 +88,7 @@ TEST_F(FileWriterTest, FilesAre0600AndNewFoldersAre0700WhateverTheUmask) {
         ASSERT_TRUE(writer.writeFile(page, "page", Mode::New, &error)) << error.toStdString();
         ASSERT_TRUE(writer.writeImage(picture, Pictures::solid(Qt::red), Mode::Replace, &error))
             << error.toStdString();
-        ASSERT_TRUE(writer.copyFile(picture, copy, Mode::New, &error)) << error.toStdString();
+        ASSERT_TRUE(copyNew(writer, picture, copy, &error)) << error.toStdString();
         for (const QString& file : {page, picture, copy})
             EXPECT_EQ(permissions(file), mode_t(0600)) << file.toStdString();
         EXPECT_EQ(QImage(copy).pixelColor(0, 0), QColor(Qt::red));
@@ -106,7 +116,7 @@ TEST_F(FileWriterTest, NewNeverReplacesWhatStandsAtTheName) {
         EXPECT_FALSE(writer.writeFile(name, "new", Mode::New, &error));
         EXPECT_FALSE(error.isEmpty());
         error.clear();
-        EXPECT_FALSE(writer.copyFile(source, name, Mode::New, &error));
+        EXPECT_FALSE(copyNew(writer, source, name, &error));
         EXPECT_FALSE(error.isEmpty());
     }
     EXPECT_EQ(readAll(taken), "old");

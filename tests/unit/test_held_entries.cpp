@@ -298,8 +298,8 @@ TEST_P(HeldKinds, AKillKeepsWhatIsHeldForTheNextStart) {
 
 INSTANTIATE_TEST_SUITE_P(, HeldKinds,
                          ::testing::Values(Held::Texts, Held::CachedPictures, Held::PicturesOfMemory),
-                         [](const ::testing::TestParamInfo<Held>& info) {
-                             switch (info.param) {
+                         [](const ::testing::TestParamInfo<Held>& held) {
+                             switch (held.param) {
                              case Held::Texts:
                                  return std::string("Texts");
                              case Held::CachedPictures:

@@ -169,7 +169,7 @@ TEST(IncomingText, OtherCharsetsGiveWhatDecodingTheWholeGives) {
         for (qsizetype first = 0; first <= c.bytes.size(); ++first) {
             for (qsizetype second = first; second <= c.bytes.size(); ++second) {
                 IncomingText text =
-                    IncomingText::forFormat(QStringLiteral("text/plain;charset=") + c.charset);
+                    IncomingText::forFormat(QStringLiteral("text/plain;charset=") + QLatin1String(c.charset));
                 text.expect(c.bytes.size());
                 EXPECT_EQ(inPieces(std::move(text), c.bytes, {first, second}), whole)
                     << "cut at " << first << " and " << second;

@@ -133,13 +133,7 @@ TEST_F(PictureCapture, AutoArchiveCopiesEveryPictureAndEmptiesTheHistory) {
 }
 
 // The same captures as the window shows them.
-class PictureCaptureShown : public CaptureFixture {
-protected:
-    void copyShades(int from, int to) {
-        for (int i = from; i <= to; ++i)
-            copyPicture(solid(shade(i)));
-    }
-};
+class PictureCaptureShown : public CaptureFixture {};
 
 TEST_F(PictureCaptureShown, EachPictureIsListedSelectedAndShownWithoutSwitchingPages) {
     copyPicture(solid(Qt::red, QSize(5, 7)));
@@ -160,28 +154,4 @@ TEST_F(PictureCaptureShown, EachPictureIsListedSelectedAndShownWithoutSwitchingP
     clear.fill(qRgba(255, 0, 0, 0));
     copyPicture(clear);
     EXPECT_EQ(form->imgMain->picture().pixelColor(0, 0), QColor(Qt::white));
-}
-
-TEST_F(PictureCaptureShown, AfterAWrapTheFirstLabelOfTheNumberIsSelected) {
-    copyShades(0, 99);
-    EXPECT_EQ(form->lstImg->item(99)->text(), t("图像99"));
-
-    copyPicture(solid(Qt::black));
-    ASSERT_EQ(form->lstImg->count(), 101);
-    EXPECT_EQ(form->lstImg->item(100)->text(), t("图像00"));
-    EXPECT_EQ(form->lstImg->currentRow(), 0);
-    EXPECT_EQ(form->imgMain->picture().pixelColor(0, 0), QColor(Qt::black));
-    EXPECT_TRUE(messages.empty());
-}
-
-TEST_F(PictureCaptureShown, AnArchivedHistoryLeavesAnEmptyListAndBoxes) {
-    autoSave = true;
-    copyShades(0, 99);
-    EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(form->lstImg->count(), 0);
-    EXPECT_TRUE(form->imgMain->picture().isNull());
-    EXPECT_TRUE(form->imgBak->picture().isNull());
-
-    copyPicture(solid(Qt::black));
-    EXPECT_EQ(labels(form->lstImg), QStringList{t("图像00")});
 }

@@ -45,7 +45,8 @@ TEST(StartOptions, TheCommandLineAndTheEnvironmentDecideHowAStartEnds) {
             shown += std::string(a) + " ";
         for (const auto& [k, v] : c.env)
             shown += k + "=" + v + " ";
-        EXPECT_EQ(Shell::startAction(static_cast<int>(argv.size()), argv.data(), env), c.expected) << shown;
+        EXPECT_EQ(Shell::startRequest(static_cast<int>(argv.size()), argv.data(), env).action, c.expected)
+            << shown;
     }
 }
 

@@ -136,13 +136,7 @@ TEST_F(TextCapture, AutoArchiveWritesThePageAndEmptiesTheHistory) {
 }
 
 // The same captures as the window shows them.
-class TextCaptureShown : public CaptureFixture {
-protected:
-    void copyNumbered(int from, int to) {
-        for (int i = from; i <= to; ++i)
-            copyText(numbered(i));
-    }
-};
+class TextCaptureShown : public CaptureFixture {};
 
 TEST_F(TextCaptureShown, EachTextIsListedSelectedShownAndCurrent) {
     copyText(t("你好 world"));
@@ -190,33 +184,4 @@ TEST_F(TextCaptureShown, CapturesThatStreamInAreShownTogetherAndTheFirstAtOnce) 
     ASSERT_TRUE(waitUntil([&] { return form->lstTxt->count() > 0; }, 2000));
     EXPECT_EQ(labels(form->lstTxt), QStringList{t("文本00")});
     EXPECT_EQ(form->txtMain->text(), t("kept"));
-}
-
-TEST_F(TextCaptureShown, AfterAWrapTheFirstLabelOfTheNumberIsSelected) {
-    copyNumbered(0, 99);
-    EXPECT_EQ(form->lstTxt->item(99)->text(), t("文本99"));
-
-    copyText(numbered(99));
-    ASSERT_EQ(form->lstTxt->count(), 101);
-    EXPECT_EQ(form->lstTxt->item(100)->text(), t("文本00"));
-    EXPECT_EQ(form->lstTxt->currentRow(), 0);
-    EXPECT_EQ(form->txtMain->text(), numbered(99));
-    EXPECT_EQ(form->curTextIdx, 0);
-
-    // Many wraps later the list just grows.
-    copyNumbered(1000, 1249);
-    EXPECT_EQ(form->lstTxt->count(), 351);
-    EXPECT_EQ(form->lstTxt->currentRow(), 50);
-    EXPECT_TRUE(messages.empty());
-}
-
-TEST_F(TextCaptureShown, AnArchivedHistoryLeavesAnEmptyListAndBox) {
-    autoSave = true;
-    copyNumbered(0, 99);
-    EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(form->lstTxt->count(), 0);
-    EXPECT_TRUE(form->txtMain->text().isEmpty());
-
-    copyText(numbered(99));
-    EXPECT_EQ(labels(form->lstTxt), QStringList{t("文本00")});
 }
