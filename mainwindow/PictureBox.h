@@ -16,6 +16,9 @@ public:
     const QImage& picture() const { return picture_; }
     void setPicture(const QImage& image);
     void clearPicture() { setPicture(QImage()); }
+    // The picture to show is still being written: the box says so instead.
+    void setBusy(bool busy);
+    bool busy() const { return busy_; }
     // Loads a picture file; on any failure the current picture stays and false is returned.
     // Pictures of more than kMaxPixels pixels count as failures.
     bool loadPicture(const QString& path);
@@ -33,6 +36,7 @@ protected:
 
 private:
     QImage picture_;
+    bool busy_ = false;
     QString savedPath_;
     qint64 savedKey_ = 0;
     QDateTime savedTime_;

@@ -113,6 +113,11 @@ public:
     // ones at most every showEveryMs. Between showings the window is left alone, so it repaints
     // once per showing rather than once per capture. 0 shows every capture at once.
     int showEveryMs = 150;
+    // While the window is hidden (in the tray, or minimised) captures are only noted, and shown in
+    // one go when it comes back. Tests that never show the window turn this off.
+    bool deferWhileHidden = true;
+    // Whether the window is on screen: shown and not minimised.
+    bool onScreen() const;
     // Puts what was captured and is not on show yet into the lists and boxes now.
     void showCaptured();
     // A captured entry not on show yet: its number and its list position.
@@ -214,6 +219,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void createControls();
@@ -229,6 +235,9 @@ private:
     void onEmptied(int kind);
     void onArchiveFailed(const QStringList& errors);
     void onCacheFailed(const QString& error);
+    void onPictureWritten(int number);
+    // The one update when the window comes back on screen.
+    void catchUp();
 
     void showSoon();
 

@@ -457,17 +457,18 @@ def session_huge(prog, owner, data, display):
     watcher.start()
     answers = []
     while "t" not in seen and time.monotonic() - t0 < 300:
-        a = key_to_dialog_s(prog, env)
-        answers.append(a if a is not None else 30.0)
+        answers.append(key_to_dialog_s(prog, env))
     watcher.join()
     r["huge_cache_s"] = seen["t"] - t0 if "t" in seen else None
-    r["huge_key_s"] = max(answers) if answers else None
+    answered = [a for a in answers if a is not None]
+    r["huge_key_s"] = max(answered) if answered else None
     r["huge_key_tries"] = len(answers)
+    r["huge_key_unanswered"] = len(answers) - len(answered)
     prog.tree.wait_idle(quiet=1.0, timeout=60)
     r["huge_reads"] = owner.stats()["requests"]
     r["huge_peak_rss_mb"] = peak_mb(prog.proc.pid)
     r["huge_peak_ratio"] = r["huge_peak_rss_mb"] / HUGE_DECODED_MB
-    owner.cmd("clear")
+    # The owner keeps offering the picture: what the program holds of it is its own doing.
     wins = _xdotool(env, "search", "--onlyvisible", "--name", "^Zepa剪贴板2.2版$")
     if wins:
         _xdotool(env, "windowactivate", "--sync", wins[0])
@@ -749,6 +750,7 @@ ROWS = [
     ("pictures_rss_last_mb", f"  resident memory after the {PICTURES}th (MB)", "{:.0f}", "flat, ≤ 60"),
     ("huge_cache_s", f"one {HUGE[0]}×{HUGE[1]} PNG, window shown: change → cache file (s)", "{:.2f}", ""),
     ("huge_key_s", "  window answers Ctrl+O meanwhile: slowest answer (s)", "{:.3f}", "≤ 0.1"),
+    ("huge_key_unanswered", "  tries not answered within 30 s", "{:.0f}", "0"),
     ("huge_peak_rss_mb", "  peak resident memory: VmHWM (MB)", "{:.0f}", ""),
     ("huge_peak_ratio", f"  peak ÷ decoded size ({HUGE_DECODED_MB:.0f} MB)", "{:.2f}", "≤ 1.3"),
     ("huge_cleared_rss_mb", "  resident memory after Ctrl+D (MB)", "{:.0f}", ""),

@@ -42,6 +42,7 @@ protected:
         snapshotHistory = std::make_unique<ClipHistory>(*port, archive);
         window = std::make_unique<frmMain>(*snapshotHistory);
         window->showEveryMs = 0;
+        window->deferWhileHidden = false;
         snapMonitor = std::make_unique<ClipboardMonitor>(port.get());
         window->nextViewer = SetClipboardViewer(window.get());
         window->prevWndProc = Shell::setWindowProc(window.get(), &funWndProc);
@@ -58,6 +59,7 @@ protected:
     void runUntilIdle() {
         for (int i = 0; i < 50; ++i)
             QCoreApplication::processEvents();
+        snapshotHistory->waitForPictures();
     }
     HandReader* reader = nullptr;
     std::unique_ptr<SnapshotClipboard> port;
