@@ -21,7 +21,8 @@ constexpr char kSecretHint[] = "secret";
 } // namespace
 
 ClipHistory::ClipHistory(ClipboardPort& clipboard, ArchiveWriter& archive, QObject* parent)
-    : QObject(parent), clipboard_(clipboard), archive_(archive), outbox_(archive), pictures_(archive.files()) {
+    : QObject(parent), clipboard_(clipboard), archive_(archive), outbox_(archive),
+      pictures_(archive.files()) {
     connect(&pictures_, &PictureCache::written, this, &ClipHistory::pictureWritten);
     connect(&pictures_, &PictureCache::failed, this, &ClipHistory::cacheFailed);
     connect(&outbox_, &ArchiveOutbox::failed, this, [this](ArchiveOutbox::Kind kind, const QString& message) {

@@ -95,10 +95,12 @@ bool PictureCache::writeBmp(const QImage& picture, FileTarget& target, const std
         if (cancelled && cancelled()) return false;
         const int top = qMax(0, bottom - bandRows);
         // Other formats are converted a band at a time, never whole.
-        const QImage band = direct ? QImage() : picture.copy(0, top, w, bottom - top).convertToFormat(QImage::Format_RGB32);
+        const QImage band =
+            direct ? QImage() : picture.copy(0, top, w, bottom - top).convertToFormat(QImage::Format_RGB32);
         char* b = out.data();
         for (int y = bottom - 1; y >= top; --y) {
-            const auto* p = reinterpret_cast<const QRgb*>(direct ? picture.constScanLine(y) : band.constScanLine(y - top));
+            const auto* p = reinterpret_cast<const QRgb*>(direct ? picture.constScanLine(y)
+                                                                 : band.constScanLine(y - top));
             char* row = b;
             for (int x = 0; x < w; ++x) {
                 *b++ = char(qBlue(p[x]));
@@ -127,8 +129,12 @@ void PictureCache::add(int number, const QImage& picture) {
 }
 
 void PictureCache::start(int number, const QImage& picture) {
-    Job job{nextToken_++, number, entries_[static_cast<size_t>(number)].id, picture,
-            funCacheFile(funImgLabel(number)), imageCacheFolder()};
+    Job job{nextToken_++,
+            number,
+            entries_[static_cast<size_t>(number)].id,
+            picture,
+            funCacheFile(funImgLabel(number)),
+            imageCacheFolder()};
     std::lock_guard lock(mutex_);
     jobs_.push_back(std::move(job));
     wake_.notify_all();
@@ -149,7 +155,8 @@ void PictureCache::run() {
         results_.push_back(std::move(result));
         busy_ = false;
         idle_.notify_all();
-        QMetaObject::invokeMethod(this, [this] { apply(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { apply(); }, Qt::QueuedConnection);
     }
 }
 
@@ -203,8 +210,9 @@ void PictureCache::apply(bool retrying) {
         if (r.number == newestNumber_) newest_ = r.flat;
         if (!r.ok && !r.cancelled && !failing_) {
             failing_ = true;
-            emit failed(QStringLiteral("图片无法写入缓存文件夹“%1”：%2\n图片暂存在内存中，可以照常显示和保存。")
-                            .arg(QDir::toNativeSeparators(imageCacheFolder()), r.error));
+            emit failed(
+                QStringLiteral("图片无法写入缓存文件夹“%1”：%2\n图片暂存在内存中，可以照常显示和保存。")
+                    .arg(QDir::toNativeSeparators(imageCacheFolder()), r.error));
         }
         emit written(r.number);
     }
@@ -274,7 +282,8 @@ QImage PictureCache::picture(int number) const {
 ArchivedPicture PictureCache::source(int number) const {
     if (number >= 0 && number < kHistorySize) {
         const Entry& entry = entries_[static_cast<size_t>(number)];
-        if (!entry.cached && !entry.image.isNull()) return ArchivedPicture{number, QString(), picture(number)};
+        if (!entry.cached && !entry.image.isNull())
+            return ArchivedPicture{number, QString(), picture(number)};
     }
     return ArchivedPicture{number, funCacheFile(funImgLabel(number)), QImage()};
 }

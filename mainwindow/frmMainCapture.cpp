@@ -37,7 +37,8 @@ qintptr funWndProc(Shell::WindowHandle hwnd, quint32 msg, quintptr wParam, qintp
         // would cost a repaint of the status line per capture.
         // Hidden, the window does no work for a capture at all.
         const bool tell = form->onScreen() || !form->deferWhileHidden;
-        if (tell && form->history.clipboard().readsWait()) form->setTip(QStringLiteral("正在从剪贴板复制数据..."));
+        if (tell && form->history.clipboard().readsWait())
+            form->setTip(QStringLiteral("正在从剪贴板复制数据..."));
         form->history.captureChange();
         Shell::sendMessage(next, msg, wParam, lParam);
         if (tell) form->setTip(QStringLiteral("就绪"));

@@ -64,7 +64,8 @@ QImage draw(int w, int h, unsigned seed, bool photo) {
 
 int main(int argc, char* argv[]) {
     if ((argc == 6 || (argc == 7 && qstrcmp(argv[6], "flat") == 0)) && qstrcmp(argv[1], "make") == 0) {
-        const QImage img = draw(atoi(argv[2]), atoi(argv[3]), static_cast<unsigned>(atoi(argv[4])), argc == 6);
+        const QImage img =
+            draw(atoi(argv[2]), atoi(argv[3]), static_cast<unsigned>(atoi(argv[4])), argc == 6);
         return img.save(QString::fromLocal8Bit(argv[5]), "PNG") ? 0 : 1;
     }
     if (argc == 4 && qstrcmp(argv[1], "floor") == 0) {

@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 #include <QPainter>
+#include <QThread>
+#include <thread>
 
 using namespace Module1;
 
@@ -35,7 +37,8 @@ QImage pattern(QSize size, QImage::Format format) {
     QImage rgb(size, QImage::Format_ARGB32);
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x)
-            rgb.setPixel(x, y, qRgba((x * 7 + y) & 0xff, (y * 13) & 0xff, (x ^ y) & 0xff, (x * 31 + y * 3) & 0xff));
+            rgb.setPixel(x, y,
+                         qRgba((x * 7 + y) & 0xff, (y * 13) & 0xff, (x ^ y) & 0xff, (x * 31 + y * 3) & 0xff));
     return rgb.convertToFormat(format);
 }
 
@@ -75,8 +78,9 @@ TEST(PictureCacheFile, StreamedBmpIsByteForByteWhatQtsWriterMakes) {
         MemoryTarget target;
         ASSERT_TRUE(PictureCache::writeBmp(flat, target, {}, &error)) << qPrintable(error);
         ASSERT_EQ(target.bytes.size(), qt.size());
-        EXPECT_TRUE(target.bytes == qt) << "first difference at byte "
-                                        << std::mismatch(qt.begin(), qt.end(), target.bytes.begin()).first - qt.begin();
+        EXPECT_TRUE(target.bytes == qt)
+            << "first difference at byte "
+            << std::mismatch(qt.begin(), qt.end(), target.bytes.begin()).first - qt.begin();
     }
 }
 
@@ -84,7 +88,8 @@ TEST(PictureCacheFile, ACancelledWriteStopsBetweenBands) {
     const QImage picture = pattern({1001, 1500}, QImage::Format_RGB32);
     MemoryTarget target;
     int asked = 0;
-    EXPECT_FALSE(PictureCache::writeBmp(picture, target, [&asked] { return ++asked > 1; }, nullptr));
+    EXPECT_FALSE(PictureCache::writeBmp(
+        picture, target, [&asked] { return ++asked > 1; }, nullptr));
     EXPECT_EQ(asked, 2);
     EXPECT_LT(target.bytes.size(), 54 + 3004 * 1500) << "the rest of the picture was never written";
 }
@@ -134,11 +139,17 @@ TEST_F(PictureCacheLater, EmptyingWhileAFileIsWrittenLeavesNoFileAndNoTemporary)
     for (int i = 0; i < 200 && !files.held(); ++i)
         QThread::msleep(5);
     ASSERT_TRUE(files.held());
-    // The write waits at the gate; emptying drops it once it moves on.
-    QTimer::singleShot(50, [this] { files.openGate(); });
+    // The write waits at the gate; emptying drops it once it moves on (the gate opens from
+    // another thread: emptying waits for the writer).
+    std::thread opener([this] {
+        QThread::msleep(50);
+        files.openGate();
+    });
     history().emptyPictures();
+    opener.join();
     history().waitForPictures();
-    EXPECT_TRUE(everythingIn(imageCacheFolder()).isEmpty()) << everythingIn(imageCacheFolder()).join(u' ').toStdString();
+    EXPECT_TRUE(everythingIn(imageCacheFolder()).isEmpty())
+        << everythingIn(imageCacheFolder()).join(u' ').toStdString();
     EXPECT_FALSE(history().picturePending(0));
     EXPECT_TRUE(history().picture(0).isNull());
 }
@@ -193,7 +204,10 @@ TEST_F(PictureCacheShown, AHiddenWindowDoesNothingForCapturesAndCatchesUpOnceSho
         form->showNormal();
         QCoreApplication::processEvents();
         // As if it had been shown all along: every row, the newest selected and on show.
-        EXPECT_EQ(labels(form->lstTxt).mid(txtBefore.size()), (QStringList{t("文本%1").arg(txtBefore.size(), 2, 10, QChar(u'0')), t("文本%1").arg(txtBefore.size() + 1, 2, 10, QChar(u'0')), t("文本%1").arg(txtBefore.size() + 2, 2, 10, QChar(u'0'))}));
+        EXPECT_EQ(labels(form->lstTxt).mid(txtBefore.size()),
+                  (QStringList{t("文本%1").arg(txtBefore.size(), 2, 10, QChar(u'0')),
+                               t("文本%1").arg(txtBefore.size() + 1, 2, 10, QChar(u'0')),
+                               t("文本%1").arg(txtBefore.size() + 2, 2, 10, QChar(u'0'))}));
         EXPECT_EQ(form->lstTxt->currentRow(), form->lstTxt->count() - 1);
         EXPECT_EQ(form->txtMain->toPlainText(), QStringLiteral("c"));
         EXPECT_EQ(labels(form->lstImg).size(), imgBefore.size() + 2);
