@@ -96,7 +96,9 @@ TEST_F(SnapshotCapture, UnreadableContentCountsAsAFailedRead) {
     runUntilIdle();
     ASSERT_EQ(window->lstImg->count(), 1);
     EXPECT_EQ(window->imgMain->picture().size(), QSize(7, 5));
-    EXPECT_EQ(port->readImage().pixelColor(0, 0), QColor(Qt::green));
+    // Once the history has the picture the port lets its copy go: a large picture is held once.
+    EXPECT_TRUE(port->readImage().isNull());
+    EXPECT_EQ(port->formats(), QStringList{QStringLiteral("image/png")});
 }
 
 TEST_F(SnapshotCapture, TheMonitoringSwitchStopsTheReader) {
