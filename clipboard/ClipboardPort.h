@@ -21,6 +21,9 @@ public:
     virtual QString readText() = 0;
     // The best picture offered, decoded; null when none is offered or it does not decode.
     virtual QImage readImage() = 0;
+    // The picture of this change has been taken: a port that keeps it lets it go, so it is not
+    // held twice (or after the history dropped it). Reading it again gives a null picture.
+    virtual void releaseImage() {}
     // The bytes of the password managers' hint format ("x-kde-passwordManagerHint") when the
     // owner offers it; null otherwise.
     virtual QByteArray passwordHint() const = 0;

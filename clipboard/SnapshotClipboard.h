@@ -25,6 +25,7 @@ public:
     QStringList formats() override;
     QString readText() override;
     QImage readImage() override;
+    void releaseImage() override { snapshot_.image = QImage(); }
     void putText(const QString& text) override;
     void putImage(const QImage& image) override;
     void clear() override;

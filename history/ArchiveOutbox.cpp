@@ -35,11 +35,11 @@ ArchiveOutbox::~ArchiveOutbox() {
     pool_.waitForDone();
 }
 
-QString ArchiveOutbox::heldName(int number) const {
+QString ArchiveOutbox::heldName(const QString& cacheFolder, int number) {
     static std::atomic<quint64> serial{0};
     static const QString run =
         QStringLiteral("%1-%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(::getpid());
-    return settings_.imageCacheFolder() +
+    return cacheFolder +
            QStringLiteral("held-%1-%2-%3.bmp").arg(run).arg(++serial).arg(number, 2, 10, QLatin1Char('0'));
 }
 

@@ -90,7 +90,7 @@ public:
 
     // Where a picture that is handed over is kept meanwhile: beside the cache, under a name of its
     // own that no start removes as a leftover, and no later run takes again.
-    QString heldName(int number) const;
+    static QString heldName(const QString& cacheFolder, int number);
     // Whether a file name in the cache is such a held picture, and its number.
     static bool isHeldName(const QString& fileName, int* number = nullptr);
 

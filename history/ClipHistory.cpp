@@ -17,8 +17,6 @@
 using namespace Module1;
 
 namespace {
-// Pictures of more pixels than this are not loaded: 256 MB at 32 bits a pixel.
-constexpr qint64 kMaxPixels = 64LL * 1024 * 1024;
 // What password managers put in their hint format for a copy that must not be kept.
 constexpr char kSecretHint[] = "secret";
 } // namespace
@@ -26,7 +24,9 @@ constexpr char kSecretHint[] = "secret";
 ClipHistory::ClipHistory(ClipboardPort& clipboard, ArchiveWriter& archive, RunningSettings& settings,
                          QObject* parent)
     : QObject(parent), clipboard_(clipboard), archive_(archive), settings_(settings),
-      outbox_(archive, settings) {
+      outbox_(archive, settings), pictures_(archive.files(), settings) {
+    connect(&pictures_, &PictureCache::written, this, &ClipHistory::pictureWritten);
+    connect(&pictures_, &PictureCache::failed, this, &ClipHistory::cacheFailed);
     connect(&outbox_, &ArchiveOutbox::failed, this, [this](ArchiveOutbox::Kind kind, const QString& message) {
         emit archiveFailed(kind == ArchiveOutbox::Kind::Texts ? Kind::Texts : Kind::Pictures, {message});
     });
@@ -64,104 +64,26 @@ void ClipHistory::addText(const QString& text) {
     flushOutbox();
 }
 
-QImage ClipHistory::flatten(const QImage& picture) {
-    if (!picture.hasAlphaChannel()) return picture;
-    QImage flat(picture.size(), QImage::Format_RGB32);
-    flat.setDevicePixelRatio(picture.devicePixelRatio());
-    flat.fill(Qt::white);
-    QPainter p(&flat);
-    p.drawImage(0, 0, picture);
-    return flat;
-}
-
-bool ClipHistory::cache(int number, const QImage& picture, QString* error) {
-    FileWriter& files = archive_.files();
-    const QString file = settings_.cacheFile(funImgLabel(number));
-    if (files.makeFolder(settings_.imageCacheFolder(), error) &&
-        files.writeImage(file, picture, FileWriter::Mode::Replace, error)) {
-        cacheWritten_ << number;
-        return true;
-    }
-    // Never leave an older picture under this label.
-    QFile::remove(file);
-    return false;
-}
-
 void ClipHistory::addPicture(const QImage& picture) {
     if (img_.count < 0 || img_.count >= kHistorySize) img_.count = 0;
     const int number = img_.count;
-    shown_ = flatten(picture);
-    shownNumber_ = number;
     pictureSizes_[static_cast<size_t>(number)] = picture.size();
-    Picture& entry = pictures_[static_cast<size_t>(number)];
-    entry = Picture{nextPictureId_++, QImage(), false, false};
-    QString error;
-    if (cache(number, shown_, &error)) {
-        entry.cached = true;
-        cacheFailing_ = false;
-        retryCache();
-    } else {
-        // Kept in memory until the cache takes it: showing and saving it still work.
-        entry.image = shown_;
-        if (!cacheFailing_) {
-            cacheFailing_ = true;
-            emit cacheFailed(
-                QStringLiteral("图片无法写入缓存文件夹“%1”：%2\n图片暂存在内存中，可以照常显示和保存。")
-                    .arg(QDir::toNativeSeparators(settings_.imageCacheFolder()), error));
-        }
-    }
+    // Listed at once; its cache file is written off this thread (pictureWritten follows).
+    pictures_.add(number, picture);
     ++img_.count;
     emit pictureAdded(number, img_.positions++);
     overflow(Kind::Pictures, img_);
     flushOutbox();
 }
 
-// Pictures kept in memory go to the cache once it takes files again; the first that still fails
-// ends the try, so a full disk costs one attempt per capture.
-void ClipHistory::retryCache() {
-    for (int n = 0; n < kHistorySize; ++n) {
-        Picture& entry = pictures_[static_cast<size_t>(n)];
-        if (entry.cached || entry.image.isNull()) continue;
-        if (!cache(n, entry.image, nullptr)) return;
-        entry.cached = true;
-        entry.image = QImage();
-    }
-}
-
-ArchivedPicture ClipHistory::source(int number) const {
-    if (number >= 0 && number < kHistorySize) {
-        const Picture& entry = pictures_[static_cast<size_t>(number)];
-        if (!entry.cached && !entry.image.isNull()) return ArchivedPicture{number, QString(), entry.image};
-    }
-    return ArchivedPicture{number, settings_.cacheFile(funImgLabel(number)), QImage()};
-}
-
 void ClipHistory::flushOutbox() {
     outbox_.flush(settings_.resolveFolder(settings_.txtPath), settings_.resolveFolder(settings_.imgPath));
 }
 
-// A full history's pictures move out of the cache's way (a rename, no copy) into the outbox, so
-// the next picture can take number 00 while they are still being copied.
+// A full history's pictures go to the outbox (their files renamed out of the cache's way), so the
+// next picture can take number 00 while they are still being copied.
 void ClipHistory::holdPictures() {
-    QList<ArchivedPicture> due;
-    for (int n = 0; n < kHistorySize; ++n) {
-        const Picture& entry = pictures_[static_cast<size_t>(n)];
-        if (entry.id == 0 || entry.archived) continue;
-        ArchivedPicture held{n, QString(), entry.image};
-        if (entry.cached) {
-            const QString name = outbox_.heldName(n);
-            if (::rename(QFile::encodeName(settings_.cacheFile(funImgLabel(n))).constData(),
-                         QFile::encodeName(name).constData()) == 0) {
-                held.file = name;
-                cacheWritten_.remove(n);
-            } else {
-                held.image = picture(n);
-            }
-        }
-        if (held.file.isEmpty() && held.image.isNull()) continue; // its cache file is gone
-        due << held;
-    }
-    outbox_.holdPictures(due);
+    outbox_.holdPictures(pictures_.takeForArchive());
 }
 
 void ClipHistory::overflow(Kind kind, Counter& counter) {
@@ -225,18 +147,7 @@ QSize ClipHistory::pictureSize(int number) const {
 }
 
 QImage ClipHistory::picture(int number) const {
-    if (number >= 0 && number < kHistorySize && !pictures_[static_cast<size_t>(number)].image.isNull())
-        return pictures_[static_cast<size_t>(number)].image;
-    if (number == shownNumber_ && !shown_.isNull()) return shown_;
-    QImageReader reader(settings_.cacheFile(funImgLabel(number)));
-    // Judge the size from the header before decoding: a few bytes can announce a picture whose
-    // pixels would take gigabytes. Qt's reader has a limit of its own, but that one is a
-    // process-wide setting anybody may raise.
-    const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > kMaxPixels) return {};
-    QImage image;
-    if (!reader.read(&image)) return {};
-    return image;
+    return pictures_.picture(number);
 }
 
 QString ClipHistory::saveTexts(const QList<int>& order, const QString& folder) {
@@ -249,7 +160,7 @@ QStringList ClipHistory::savePictures(const QList<int>& numbers, const QString& 
     flushOutbox();
     QList<ArchivedPicture> pictures;
     for (int number : numbers)
-        pictures << source(number);
+        pictures << pictures_.source(number);
     QList<int> done;
     return archive_.savePictures(pictures, settings_.resolveFolder(folder), &done);
 }
@@ -259,8 +170,8 @@ void ClipHistory::savePicturesLater(const QList<int>& numbers, const QString& fo
     flushOutbox();
     QList<ArchivedPicture> pictures;
     for (int number : numbers)
-        pictures << source(number);
-    outbox_.copyPictures(pictures, settings_.resolveFolder(folder),
+        pictures << pictures_.source(number);
+    outbox_.copyPictures(pictures, folder,
                          [done](const QList<int>&, const QStringList& errors) { done(errors); });
 }
 
@@ -270,34 +181,29 @@ void ClipHistory::saveAllPictures(const QString& folder, std::function<void(bool
     QList<quint64> ids;
     for (int n : funHistoryOrder(img_.count, img_.wrapped)) {
         if (n < 0 || n >= kHistorySize) continue;
-        const Picture& entry = pictures_[static_cast<size_t>(n)];
-        if (entry.archived) continue;
-        due << source(n);
-        ids << entry.id;
+        if (pictures_.archived(n)) continue;
+        due << pictures_.source(n);
+        ids << pictures_.id(n);
     }
     if (due.isEmpty()) {
         done(true, {});
         return;
     }
     const quint64 generation = pictureGeneration_;
-    outbox_.copyPictures(due, settings_.resolveFolder(folder),
-                         [=, this](const QList<int>& written, const QStringList& errors) {
-                             if (generation != pictureGeneration_) {
-                                 done(false, {});
-                                 return;
-                             }
-                             for (int i : written) {
-                                 Picture& entry = pictures_[static_cast<size_t>(due[i].number)];
-                                 if (entry.id == ids[i]) entry.archived = true;
-                             }
-                             if (!errors.isEmpty()) {
-                                 done(false, errors);
-                                 return;
-                             }
-                             // Pictures captured while these were copied are archived too before the history
-                             // goes.
-                             saveAllPictures(folder, done);
-                         });
+    outbox_.copyPictures(due, folder, [=, this](const QList<int>& written, const QStringList& errors) {
+        if (generation != pictureGeneration_) {
+            done(false, {});
+            return;
+        }
+        for (int i : written)
+            pictures_.setArchived(due[i].number, ids[i]);
+        if (!errors.isEmpty()) {
+            done(false, errors);
+            return;
+        }
+        // Pictures captured while these were copied are archived too before the history goes.
+        saveAllPictures(folder, done);
+    });
 }
 
 void ClipHistory::emptyTexts() {
@@ -314,18 +220,13 @@ void ClipHistory::emptyTexts() {
 void ClipHistory::emptyPictures() {
     img_ = Counter{};
     pictureSizes_.fill(QSize());
-    shownNumber_ = -1;
-    shown_ = QImage();
-    pictures_.fill(Picture{});
+    pictures_.clear();
     ++pictureGeneration_;
     emit emptied(Kind::Pictures);
 }
 
 void ClipHistory::deleteCachedPictures(const FileSys* fileSys) {
-    if (!fileSys) return;
-    for (int number : std::as_const(cacheWritten_))
-        fileSys->DeleteFile(settings_.cacheFile(funImgLabel(number)));
-    cacheWritten_.clear();
+    pictures_.deleteWritten(fileSys);
 }
 
 void ClipHistory::finishArchives() {
@@ -347,7 +248,10 @@ void funAddTxt(ClipHistory& history) {
 }
 
 void funAddImg(ClipHistory& history) {
-    const QImage picture = history.clipboard().readImage();
+    QImage picture = history.clipboard().readImage();
+    // The history holds it from here on: the clipboard's copy goes, so that once the cache file
+    // is written nothing keeps the picture but the history.
+    history.clipboard().releaseImage();
     // Data that does not decode is no picture: nothing to number, nothing to cache.
     if (picture.isNull()) return;
     history.addPicture(picture);

@@ -5,6 +5,7 @@
 #include "history/ArchiveWriter.h"
 #include "history/EditableText.h"
 #include "history/EntryLabels.h"
+#include "history/PictureCache.h"
 
 #include <QImage>
 #include <QObject>
@@ -18,9 +19,8 @@
 class ClipboardPort;
 class FileSys;
 
-// The two histories, knowing no widget. Texts live in 101 slots; pictures live in the image
-// cache, one BMP file per number, or in memory while their file cannot be written. Whoever shows
-// them listens to the notices below.
+// The two histories, knowing no widget. Texts live in 101 slots; pictures live in the picture
+// cache, which writes their files off this thread. Whoever shows them listens to the notices below.
 //
 // Nothing that was never archived is given up because a disk failed: a full history hands its
 // entries to the archive outbox, which holds them until they are written (tried again at every
@@ -73,6 +73,10 @@ public:
 
     // The size a picture had when it was captured under number; invalid when there is none.
     QSize pictureSize(int number) const;
+    // Whether the picture of a number is still being written to its cache file.
+    bool picturePending(int number) const { return pictures_.pending(number); }
+    // Waits until every cache file being written is in place, and its notice given.
+    void waitForPictures() { pictures_.waitForWrites(); }
     // The picture of a number: the one just captured comes from memory, any other from its cache
     // file. Null when there is none or it cannot be read.
     QImage picture(int number) const;
@@ -105,12 +109,15 @@ public:
     QPair<int, int> archiveEarlierHeld();
 
     // Pictures are cached as BMP, which drops alpha: transparent parts land on the box's white.
-    static QImage flatten(const QImage& picture);
+    static QImage flatten(const QImage& picture) { return PictureCache::flatten(picture); }
 
 signals:
     // An entry was stored under number and listed at list position `position`.
     void textAdded(int number, int position);
     void pictureAdded(int number, int position);
+    // The picture of number is in its cache file (or held in memory, its file failing): it can be
+    // shown. Until then the entry is listed but its picture is being written.
+    void pictureWritten(int number);
     // A history was emptied (by a command, or after its automatic archive).
     void emptied(ClipHistory::Kind kind);
     // The archive of held entries failed, first time in a streak; they stay held. The listener
@@ -122,21 +129,9 @@ signals:
     void heldChanged(int texts, int pictures);
 
 private:
-    // A picture entry: `image` holds it while its cache file could not be written. `id` tells a
-    // later picture under the same number from this one.
-    struct Picture {
-        quint64 id = 0;
-        QImage image;
-        bool cached = false;
-        bool archived = false; // copied by a save-all: a retry after a partial failure skips it
-    };
-
     // After an entry was added: at 100 the policy archives (and empties) or wraps to 0.
     void overflow(Kind kind, Counter& counter);
     void holdPictures();
-    void retryCache();
-    bool cache(int number, const QImage& picture, QString* error);
-    ArchivedPicture source(int number) const;
     void flushOutbox();
 
     ClipboardPort& clipboard_;
@@ -152,14 +147,9 @@ private:
     Counter txt_;
     Counter img_;
     std::array<QSize, Module1::kSlotCount> pictureSizes_{};
-    int shownNumber_ = -1; // the picture captured last, kept while it is the newest
-    QImage shown_;
-    std::array<Picture, Module1::kHistorySize> pictures_;
-    QSet<int> cacheWritten_; // numbers whose cache file this run wrote
-    quint64 nextPictureId_ = 1;
     quint64 pictureGeneration_ = 0; // counts emptyings: results of earlier runs no longer apply
-    bool cacheFailing_ = false;
     ArchiveOutbox outbox_;
+    PictureCache pictures_;
 };
 
 namespace Module1 {

@@ -17,6 +17,16 @@ void PictureBox::setPicture(const QImage& image) {
     update();
 }
 
+void PictureBox::setBusy(bool busy) {
+    if (busy == busy_) return;
+    busy_ = busy;
+    if (busy)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+    update();
+}
+
 namespace {
 // Device pixels per logical pixel where p paints: 2 on a 2x screen, whatever it paints into.
 qreal pixelRatio(const QPainter& p) {
@@ -27,6 +37,11 @@ qreal pixelRatio(const QPainter& p) {
 
 void PictureBox::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
+    if (busy_) {
+        QPainter p(this);
+        p.drawText(contentsRect(), Qt::AlignCenter, QStringLiteral("正在写入图片缓存..."));
+        return;
+    }
     if (picture_.isNull()) return;
     QPainter p(this);
     const QRect inner = contentsRect();

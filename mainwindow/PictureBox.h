@@ -15,6 +15,9 @@ public:
     const QImage& picture() const { return picture_; }
     void setPicture(const QImage& image);
     void clearPicture() { setPicture(QImage()); }
+    // The picture to show is still being written: the box says so instead.
+    void setBusy(bool busy);
+    bool busy() const { return busy_; }
 
 signals:
     void mousePressed(Qt::MouseButton button, const QPoint& globalPos);
@@ -25,6 +28,7 @@ protected:
 
 private:
     QImage picture_;
+    bool busy_ = false;
 };
 
 // The stretch view: shows its picture stretched to its whole rectangle, aspect ratio not kept.

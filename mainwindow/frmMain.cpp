@@ -269,9 +269,15 @@ void frmMain::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void frmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!isMinimized()) catchUp();
+}
+
 void frmMain::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange) return;
+    if (isVisible() && !isMinimized()) catchUp();
     // The window has no maximise button, but some window managers offer one anyway (they ignore
     // the hint): a maximised window is put back at once, since its controls never grow.
     if (windowState() & Qt::WindowMaximized) {

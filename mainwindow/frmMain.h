@@ -111,7 +111,11 @@ public:
 
     // Captures that stream in are shown together: the first after a quiet spell at once, later
     // ones at most every seams().showEveryMs. Between showings the window is left alone, so it
-    // repaints once per showing rather than once per capture.
+    // repaints once per showing rather than once per capture. While the window is hidden (in the
+    // tray, or minimised) captures are only noted, and shown in one go when it comes back
+    // (unless seams().deferWhileHidden is off, for tests that never show the window).
+    // Whether the window is on screen: shown and not minimised.
+    bool onScreen() const;
     // Puts what was captured and is not on show yet into the lists and boxes now.
     void showCaptured();
     // A captured entry not on show yet: its number and its list position.
@@ -213,6 +217,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void createControls();
@@ -228,6 +233,9 @@ private:
     void onEmptied(int kind);
     void onArchiveFailed(const QStringList& errors);
     void onCacheFailed(const QString& error);
+    void onPictureWritten(int number);
+    // The one update when the window comes back on screen.
+    void catchUp();
 
     void showSoon();
 

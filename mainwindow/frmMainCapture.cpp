@@ -36,10 +36,13 @@ qintptr funWndProc(Shell::WindowHandle hwnd, quint32 msg, quintptr wParam, qintp
     if (msg == Shell::WM_DRAWCLIPBOARD && form && form->history.monitoring()) {
         // Said only where reading waits for the owner: otherwise it would never be seen, and
         // would cost a repaint of the status line per capture.
-        if (form->history.clipboard().readsWait()) form->setTip(QStringLiteral("正在从剪贴板复制数据..."));
+        // Hidden, the window does no work for a capture at all.
+        const bool tell = form->onScreen() || !seams().deferWhileHidden;
+        if (tell && form->history.clipboard().readsWait())
+            form->setTip(QStringLiteral("正在从剪贴板复制数据..."));
         form->history.captureChange();
         Shell::sendMessage(next, msg, wParam, lParam);
-        form->setTip(QStringLiteral("就绪"));
+        if (tell) form->setTip(QStringLiteral("就绪"));
         return 0;
     }
 
@@ -63,6 +66,7 @@ void frmMain::connectHistory() {
     connect(&history, &ClipHistory::archiveFailed, this,
             [this](ClipHistory::Kind, const QStringList& errors) { onArchiveFailed(errors); });
     connect(&history, &ClipHistory::cacheFailed, this, &frmMain::onCacheFailed);
+    connect(&history, &ClipHistory::pictureWritten, this, &frmMain::onPictureWritten);
     connect(&history, &ClipHistory::heldChanged, this,
             [this](int texts, int pictures) { tray.setTip(HeldEntries::trayTip(texts, pictures)); });
     showTimer_.setSingleShot(true);
@@ -81,7 +85,13 @@ void frmMain::onPictureAdded(int number, int position) {
     showSoon();
 }
 
+bool frmMain::onScreen() const {
+    return isVisible() && !isMinimized();
+}
+
 void frmMain::showSoon() {
+    // Noted only: the window catches up when it is shown again.
+    if (seams().deferWhileHidden && !onScreen()) return;
     const qint64 since = lastShown_.isValid() ? lastShown_.elapsed() : std::numeric_limits<qint64>::max();
     const int showEveryMs = seams().showEveryMs;
     if (since >= showEveryMs) {
@@ -117,6 +127,19 @@ void frmMain::showCaptured() {
     lastShown_.start();
     showRows(lstTxt, txtNumbers, capturedTxt_, &funTxtLabel);
     showRows(lstImg, imgNumbers, capturedImg_, &funImgLabel);
+}
+
+void frmMain::catchUp() {
+    if (!capturedTxt_.isEmpty() || !capturedImg_.isEmpty()) showCaptured();
+    // A picture written while the window was away is shown now.
+    if (imgMain->busy()) lstImg_Click();
+}
+
+void frmMain::onPictureWritten(int number) {
+    if (seams().deferWhileHidden && !onScreen()) return;
+    // Rows not on show yet show their picture when they are.
+    if (!capturedImg_.isEmpty()) return;
+    if (imgNumberAt(lstImg->currentRow()) == number) lstImg_Click();
 }
 
 void frmMain::onEmptied(int kind) {

@@ -38,8 +38,14 @@ void frmMain::lstTxt_Click() {
 }
 
 void frmMain::lstImg_Click() {
+    const int number = imgNumberAt(lstImg->currentRow());
+    // A picture whose cache file is still being written is shown once it is; meanwhile the box
+    // says so.
+    const bool pending = history.picturePending(number);
+    if (pending) imgMain->clearPicture();
+    imgMain->setBusy(pending);
     // A picture that cannot be loaded leaves the box as it was.
-    const QImage picture = history.picture(imgNumberAt(lstImg->currentRow()));
+    const QImage picture = pending ? QImage() : history.picture(number);
     if (!picture.isNull()) imgMain->setPicture(picture);
     imgBak->setPicture(imgMain->picture());
 }

@@ -32,6 +32,9 @@ struct Seams {
     std::function<void()> endProcess;
     // The window shows captures at most this often (ms); 0 shows each at once.
     int showEveryMs = 150;
+    // While the window is hidden, captures wait to be shown until it comes back; tests that
+    // never show the window turn this off.
+    bool deferWhileHidden = true;
 };
 
 Seams& seams();

@@ -16,6 +16,7 @@ and is fed the same short texts at the same pace: on X11 by benchowner, on sway 
 divided by the texts found in the archive pages. sway refuses root, so it runs as the
 unprivileged test user of tools/test-user.sh; this script must run as root.
 
+  --hidden     the program starts with --hidden: its window stays in the tray all along
   --perf DIR   also records each setup once with `perf record -g` (a run of its own, not counted)
                and writes DIR/SETUP.perf.data and a report DIR/SETUP.txt
 Build first: cmake --build build --target zepaclip benchowner wlbenchowner
@@ -220,7 +221,7 @@ def count_kept(app, owner):
     return len(set(re.findall(r"run-(\d{5})", bench.archived_texts(app))))
 
 
-def one_run(setup, build, texts, pace_ms, tmp, perf_out=None):
+def one_run(setup, build, texts, pace_ms, tmp, perf_out=None, hidden=False):
     """Starts the desktop, the owner and the program; feeds the texts; returns the figures."""
     work = tempfile.mkdtemp(prefix=f"{setup}-", dir=tmp)
     os.chmod(work, 0o755)
@@ -246,13 +247,16 @@ def one_run(setup, build, texts, pace_ms, tmp, perf_out=None):
         if setup == "x11":
             os.makedirs(f"{work}/run", mode=0o700)
             env["XDG_RUNTIME_DIR"] = f"{work}/run"
-        prog = desktop.popen([f"{app}/zepaclip"], env=env,
+        prog = desktop.popen([f"{app}/zepaclip", *(["--hidden"] if hidden else [])], env=env,
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         pid = program_pid(prog)
-        if not wait_until(desktop.window_shown, 20):
+        if not hidden and not wait_until(desktop.window_shown, 20):
             raise RuntimeError("the main window did not appear")
         tree = bench.Tree(pid)
+        time.sleep(0.5)
         tree.wait_idle(quiet=1.0, timeout=15)
+        if hidden and desktop.window_shown():
+            raise RuntimeError("the main window is shown although started hidden")
 
         if perf_out:
             perf = subprocess.Popen(["perf", "record", "--call-graph", "dwarf", "-F", "1000", "-o", f"{perf_out}/{setup}.perf.data",
@@ -304,6 +308,7 @@ def main():
     ap.add_argument("--setups", default=",".join(SETUPS), help=f"of {', '.join(SETUPS + MORE_SETUPS)}")
     ap.add_argument("--build", default=f"{ROOT}/build")
     ap.add_argument("--perf", metavar="DIR")
+    ap.add_argument("--hidden", action="store_true", help="the window hidden in the tray")
     ap.add_argument("--json", help="write every run's figures here")
     args = ap.parse_args()
     if os.geteuid() != 0:
@@ -316,7 +321,7 @@ def main():
     try:
         for n in range(args.runs):
             for setup in setups:  # interleaved, so that a change of load hits every setup alike
-                r = one_run(setup, build, args.texts, args.pace, tmp)
+                r = one_run(setup, build, args.texts, args.pace, tmp, hidden=args.hidden)
                 runs[setup].append(r)
                 log(f"run {n + 1}/{args.runs} {setup}: {json.dumps(r)}")
         if args.perf:

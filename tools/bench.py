@@ -24,6 +24,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -272,8 +273,8 @@ class Zepa(Program):
         with open(f"{self.tmp}/config/Zepa超级剪贴板.ini", "w") as f:
             f.write(f"[Option]\nAutoSave={'True' if autosave else 'False'}\n")
 
-    def start(self):
-        self.launch([f"{self.app}/zepaclip"])
+    def start(self, args=()):
+        self.launch([f"{self.app}/zepaclip", *args])
 
     def archived_texts(self):
         return archived_texts(self.app)
@@ -309,8 +310,8 @@ class CopyQ(Program):
         with open(f"{cfg}/copyq-{self.session}.conf", "w") as f:
             f.write("[Options]\ntabs=&clipboard\nmaxitems=10000\n")
 
-    def start(self):
-        self.launch(["copyq", "-s", self.session])
+    def start(self, args=()):
+        self.launch(["copyq", "-s", self.session, *args])
 
     def client(self, *args):
         return subprocess.run(["copyq", "-s", self.session, *args], env=self.env, capture_output=True,
@@ -388,6 +389,111 @@ def session_texts(prog, owner):
     r["burst_kept"] = len(kept["burst"])
     r["burst_kept_last"] = (BURST - 1) in kept["burst"]
     return r
+
+
+def session_hidden(prog, owner, display):
+    """The same 1000 texts at 20 ms with the window hidden in the tray (started with --hidden), as
+    users keep it most of the day."""
+    r = {}
+    owner.cmd("clear")
+    prog.start(["--hidden"])
+    time.sleep(0.5)
+    prog.tree.wait_idle(quiet=1.0, timeout=10)
+    env = dict(os.environ, DISPLAY=display)
+    r["hidden_window_shown"] = bool(_xdotool(env, "search", "--onlyvisible", "--name", "^Zepa剪贴板2.2版$"))
+    owner.cmd("reset")
+    cpu0 = prog.tree.cpu()
+    owner.cmd(f"texts {TEXTS} {PACE_MS} run-")
+    owner.wait(lambda s: s["series_left"] == 0, TEXTS * PACE_MS / 1000 + 10, step=0.2)
+    prog.tree.wait_idle(quiet=0.5, timeout=60)
+    cpu = prog.tree.cpu() - cpu0
+    kept = prog.count_kept(owner)
+    r["hidden_kept"] = len(kept["run"])
+    r["hidden_cpu_per_text_ms"] = cpu / max(1, r["hidden_kept"]) * 1000
+    return r
+
+
+HUGE = (12000, 12000)
+HUGE_DECODED_MB = HUGE[0] * HUGE[1] * 4 / 2**20
+
+
+def session_huge(prog, owner, data, display):
+    """One 12000×12000 PNG (a full-page screenshot of a long web page) with the window shown: the
+    time from the change to its cache file, the window's slowest answer to Ctrl+O while that goes
+    on (tried again and again until the file is there), the peak resident memory, and what is left
+    after Ctrl+D (delete all texts and pictures)."""
+    r = {}
+    env = dict(os.environ, DISPLAY=display)
+    owner.cmd("clear")
+    prog.start()
+    for _ in range(200):
+        if _xdotool(env, "search", "--onlyvisible", "--name", "^Zepa剪贴板2.2版$"):
+            break
+        time.sleep(0.05)
+    prog.tree.wait_idle(quiet=1.0, timeout=10)
+    key_to_dialog_s(prog, env)  # the dialog's first opening is slower: not part of the figure
+    prog.tree.wait_idle(quiet=1.0, timeout=10)
+    time.sleep(0.5)
+    idle, _, _ = prog.tree.memory()
+    r["huge_idle_rss_mb"] = idle
+    cache = f"{prog.app}/data/image/temp"
+    seen = {}
+
+    def watch():
+        while "t" not in seen and time.monotonic() - t0 < 300:
+            try:
+                if any(not n.startswith(".") for n in os.listdir(cache)):
+                    seen["t"] = time.monotonic()
+                    return
+            except OSError:
+                pass
+            time.sleep(0.005)
+
+    reset_peak(prog.proc.pid)
+    owner.cmd("reset")
+    t0 = time.monotonic()
+    owner.cmd(f"png {data['huge_png']}")
+    watcher = threading.Thread(target=watch)
+    watcher.start()
+    answers = []
+    while "t" not in seen and time.monotonic() - t0 < 300:
+        answers.append(key_to_dialog_s(prog, env))
+    watcher.join()
+    r["huge_cache_s"] = seen["t"] - t0 if "t" in seen else None
+    answered = [a for a in answers if a is not None]
+    r["huge_key_s"] = max(answered) if answered else None
+    r["huge_key_tries"] = len(answers)
+    r["huge_key_unanswered"] = len(answers) - len(answered)
+    prog.tree.wait_idle(quiet=1.0, timeout=60)
+    r["huge_reads"] = owner.stats()["requests"]
+    r["huge_peak_rss_mb"] = peak_mb(prog.proc.pid)
+    r["huge_peak_ratio"] = r["huge_peak_rss_mb"] / HUGE_DECODED_MB
+    # The owner keeps offering the picture: what the program holds of it is its own doing.
+    wins = _xdotool(env, "search", "--onlyvisible", "--name", "^Zepa剪贴板2.2版$")
+    if wins:
+        _xdotool(env, "windowactivate", "--sync", wins[0])
+        subprocess.run(["xdotool", "key", "--clearmodifiers", "ctrl+d"], env=env)
+    prog.tree.wait_idle(quiet=1.0, timeout=30)
+    time.sleep(1.0)
+    after, _, _ = prog.tree.memory()
+    r["huge_cleared_rss_mb"] = after
+    r["huge_cleared_over_idle_mb"] = after - idle
+    return r
+
+
+def bare_floor(build, display, tmp):
+    """Idle resident memory of a bare Qt Widgets window with a tray icon (tests/bench/benchbare)."""
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=tmp)
+    p = subprocess.Popen([f"{build}/bench/benchbare"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        tree = Tree(p.pid)
+        time.sleep(0.5)
+        tree.wait_idle(quiet=1.0, timeout=10)
+        time.sleep(1.0)
+        return tree.memory()[0]
+    finally:
+        p.terminate()
+        p.wait(10)
 
 
 def session_big(prog, owner, data):
@@ -566,6 +672,7 @@ def floors(owner, data, display, build, tmp):
                              capture_output=True, text=True, check=True)
         r[key] = fetch + int(res.stdout.split("=")[1]) / 1e6
     owner.cmd("clear")
+    r["bare_rss_mb"] = bare_floor(build, display, tmp)
     return r
 
 
@@ -604,7 +711,10 @@ def make_data(build):
             running.pop(0).wait()
     for p in running:
         p.wait()
-    return {"big_text": big, "huge_text": huge, "png4k": png4k, "pictures": pictures}
+    huge_png = f"{folder}/picture-{HUGE[0]}x{HUGE[1]}.png"
+    if not os.path.exists(huge_png):
+        subprocess.run([tool, "make", str(HUGE[0]), str(HUGE[1]), "1", huge_png, "flat"], check=True)
+    return {"big_text": big, "huge_text": huge, "png4k": png4k, "pictures": pictures, "huge_png": huge_png}
 
 
 # ---------------------------------------------------------------------------------------------
@@ -613,11 +723,13 @@ def make_data(build):
 ROWS = [
     # key, label, format, target
     ("launch_s", "launch → first change captured (s)", "{:.3f}", "≤ 0.15"),
-    ("rss_main_mb", "resident memory idle after start: VmRSS of the main process (MB)", "{:.1f}", "≤ 40"),
+    ("rss_main_mb", "resident memory idle after start: VmRSS of the main process (MB)", "{:.1f}", "≤ floor + 5"),
     ("pss_tree_mb", "  PSS over all its processes (MB)", "{:.1f}", ""),
     ("processes", "  processes", "{:.0f}", "1"),
     ("pace_kept", f"{TEXTS} distinct texts, one every {PACE_MS} ms: kept", "{:.0f}", "≥ 995"),
-    ("cpu_per_text_ms", "  CPU per captured text (ms)", "{:.2f}", "≤ 1"),
+    ("cpu_per_text_ms", "  CPU per captured text (ms)", "{:.2f}", "≤ 0.5"),
+    ("hidden_kept", "the same with the window hidden in the tray: kept", "{:.0f}", "≥ 995"),
+    ("hidden_cpu_per_text_ms", "  CPU per captured text (ms)", "{:.2f}", "≤ 0.25"),
     ("burst_kept_last", f"{BURST} changes in {BURST_MS} ms: last one kept", "{}", "yes"),
     ("burst_reads", "  texts read", "{:.0f}", ""),
     ("burst_busy_s", "  busy after the burst (s)", "{:.2f}", "≤ 0.2"),
@@ -636,6 +748,13 @@ ROWS = [
     ("pictures_ratio", "  CPU each ÷ floor", "{:.2f}", ""),
     ("pictures_rss_10th_mb", "  resident memory after the 10th (MB)", "{:.0f}", ""),
     ("pictures_rss_last_mb", f"  resident memory after the {PICTURES}th (MB)", "{:.0f}", "flat, ≤ 60"),
+    ("huge_cache_s", f"one {HUGE[0]}×{HUGE[1]} PNG, window shown: change → cache file (s)", "{:.2f}", ""),
+    ("huge_key_s", "  window answers Ctrl+O meanwhile: slowest answer (s)", "{:.3f}", "≤ 0.1"),
+    ("huge_key_unanswered", "  tries not answered within 30 s", "{:.0f}", "0"),
+    ("huge_peak_rss_mb", "  peak resident memory: VmHWM (MB)", "{:.0f}", ""),
+    ("huge_peak_ratio", f"  peak ÷ decoded size ({HUGE_DECODED_MB:.0f} MB)", "{:.2f}", "≤ 1.3"),
+    ("huge_cleared_rss_mb", "  resident memory after Ctrl+D (MB)", "{:.0f}", ""),
+    ("huge_cleared_over_idle_mb", "  that over the idle memory before the picture (MB)", "{:.0f}", "≤ 10"),
 ]
 
 
@@ -671,6 +790,7 @@ def table(summary, floor):
             cells.append("–" if v is None else ("yes" if v is True else "no" if v is False else fmt.format(v)))
         lines.append(f"| {label} | " + " | ".join(cells) + f" | {target} |")
     lines.append("")
+    lines.append(f"Idle floor: a bare Qt Widgets window with a tray icon, VmRSS {floor['bare_rss_mb']:.1f} MB.")
     lines.append("Floor (xclip -o, plus PNG decode and one BMP write for pictures), CPU: "
                  f"short text {floor['text'] * 1000:.1f} ms, 10 MiB text {floor['big_text'] * 1000:.0f} ms, "
                  f"3840×2160 PNG {floor['png4k'] * 1000:.0f} ms, 1920×1080 PNG {floor['picture'] * 1000:.0f} ms.")
@@ -682,7 +802,7 @@ def main():
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--build", default=f"{ROOT}/build")
     ap.add_argument("--no-copyq", action="store_true", help="measure only our program")
-    ap.add_argument("--only", choices=["texts", "big", "hang"], help="run one of the sessions")
+    ap.add_argument("--only", choices=["texts", "hidden", "big", "hang", "huge"], help="run one of the sessions")
     ap.add_argument("--json", help="write every run's figures here")
     args = ap.parse_args()
 
@@ -703,20 +823,24 @@ def main():
             floor_runs.append(floors(owner, data, x.display, build, tmp))
             for name in programs:
                 r = {}
-                for session in ("texts", "big", "hang"):
+                for session in ("texts", "hidden", "big", "hang", "huge"):
                     if args.only and args.only != session:
                         continue
-                    if session == "hang" and name != "zepaclip":
+                    if session in ("hang", "huge", "hidden") and name != "zepaclip":
                         continue  # CopyQ keeps no window on screen to send the key to
                     if name == "zepaclip":
-                        prog = Zepa(x.display, tmp, build, autosave=(session == "texts"))
+                        prog = Zepa(x.display, tmp, build, autosave=(session in ("texts", "hidden")))
                     else:
                         prog = CopyQ(x.display, tmp)
                     try:
                         if session == "texts":
                             r.update(session_texts(prog, owner))
+                        elif session == "hidden":
+                            r.update(session_hidden(prog, owner, x.display))
                         elif session == "big":
                             r.update(session_big(prog, owner, data))
+                        elif session == "huge":
+                            r.update(session_huge(prog, owner, data, x.display))
                         else:
                             r.update(session_hang(prog, owner, x.display))
                     finally:

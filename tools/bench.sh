@@ -13,5 +13,5 @@ bash tools/deps.sh --test
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
-cmake --build build -j"$(nproc)" --target zepaclip benchowner benchpictures >/dev/null
+cmake --build build -j"$(nproc)" --target zepaclip benchowner benchpictures benchbare >/dev/null
 exec python3 tools/bench.py "$@"

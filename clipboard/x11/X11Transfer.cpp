@@ -34,6 +34,9 @@ void X11Transfer::piece(const Property& property) {
     if (state_ != State::Pieces) return;
     if (property.value.isEmpty()) {
         state_ = State::Done;
+        // What was reserved ahead or grown for pieces to come goes: the bytes are held while the
+        // picture is decoded, and no more than they need.
+        data_.squeeze();
         return;
     }
     size_ += property.value.size();

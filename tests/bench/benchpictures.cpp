@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures for the benchmark, and the floor a bare picture reader pays.
-//   benchpictures make W H SEED OUT.png   draws a screenshot-like picture (no alpha) and saves it
+//   benchpictures make W H SEED OUT.png [flat]
+//                                         draws a screenshot-like picture (no alpha) and saves it;
+//                                         flat: without the photo-like corner (a long web page)
 //   benchpictures floor IN.png OUT.bmp    decodes the PNG and writes one BMP; prints the CPU
 //                                         time of exactly that work as "cpu_us=N"
 #include <QColor>
@@ -23,7 +25,7 @@ long long cpuUs() {
 }
 
 // Flat panels, bars and some fine detail: compresses about as well as a desktop screenshot.
-QImage draw(int w, int h, unsigned seed) {
+QImage draw(int w, int h, unsigned seed, bool photo) {
     std::mt19937 rng(seed);
     auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     QImage img(w, h, QImage::Format_RGB32);
@@ -44,6 +46,7 @@ QImage draw(int w, int h, unsigned seed) {
         }
     }
     p.end();
+    if (!photo) return img;
     // A photo-like corner: smooth shades with fine noise, which PNG cannot squeeze much.
     const int pw = w / 3, ph = h / 3, px = pick(0, w - pw), py = pick(0, h - ph);
     for (int y = 0; y < ph; ++y) {
@@ -60,8 +63,9 @@ QImage draw(int w, int h, unsigned seed) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc == 6 && qstrcmp(argv[1], "make") == 0) {
-        const QImage img = draw(atoi(argv[2]), atoi(argv[3]), static_cast<unsigned>(atoi(argv[4])));
+    if ((argc == 6 || (argc == 7 && qstrcmp(argv[6], "flat") == 0)) && qstrcmp(argv[1], "make") == 0) {
+        const QImage img =
+            draw(atoi(argv[2]), atoi(argv[3]), static_cast<unsigned>(atoi(argv[4])), argc == 6);
         return img.save(QString::fromLocal8Bit(argv[5]), "PNG") ? 0 : 1;
     }
     if (argc == 4 && qstrcmp(argv[1], "floor") == 0) {
@@ -76,6 +80,6 @@ int main(int argc, char* argv[]) {
         std::printf("cpu_us=%lld\n", used);
         return ok ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: benchpictures make W H SEED OUT.png | floor IN.png OUT.bmp\n");
+    std::fprintf(stderr, "usage: benchpictures make W H SEED OUT.png [flat] | floor IN.png OUT.bmp\n");
     return 2;
 }

@@ -72,6 +72,7 @@ protected:
     // report.
     void settle() {
         QCoreApplication::processEvents();
+        if (model) model->waitForPictures();
         if (model) model->outbox().waitForDone();
         QCoreApplication::processEvents();
     }
@@ -79,6 +80,8 @@ protected:
     // One clipboard change reaching the history.
     virtual void deliver() {
         history().captureChange();
+        // A picture's cache file is written before anything looks at it.
+        if (model) model->waitForPictures();
         if (waitForArchives) settle();
     }
     void copyText(const QString& text) {
@@ -188,6 +191,7 @@ protected:
         } else {
             notice();
         }
+        if (model) model->waitForPictures();
         if (waitForArchives) settle();
     }
     // A clipboard notice as the platform delivers it to the window.
@@ -209,6 +213,8 @@ private:
         form = std::make_unique<frmMain>(history());
         // Every capture on show at once, so each test sees its own; the pacing has tests of its own.
         seams().showEveryMs = 0;
+        // The window is never shown here, yet each test looks at what it shows.
+        seams().deferWhileHidden = false;
         form->fileSys = std::make_unique<FileSys>();
         if (monitor) form->nextViewer = Module1::SetClipboardViewer(form.get());
         form->prevWndProc = Shell::setWindowProc(form.get(), &Module1::funWndProc);

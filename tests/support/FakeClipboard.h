@@ -42,6 +42,8 @@ public:
         read(QStringLiteral("text"));
         return ClipboardFormats::offersPlainText(offered) ? text : QString();
     }
+    // As the snapshot port: the picture taken goes.
+    void releaseImage() override { image = QImage(); }
     QImage readImage() override {
         ++imageReads;
         read(QStringLiteral("image"));

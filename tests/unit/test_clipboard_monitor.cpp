@@ -119,6 +119,7 @@ TEST_F(ClipboardNotice, APasswordManagersSecretIsNotCapturedAnythingElseIs) {
         form->setTip(t("正在从剪贴板复制数据..."));
 
         EXPECT_EQ(notice(), 0);
+        history().waitForPictures();
 
         EXPECT_EQ(clip.reads, c.captured ? (QStringList{"text", "image"}) : QStringList());
         EXPECT_EQ(form->lstTxt->count(), c.captured ? 1 : 0);
@@ -188,7 +189,10 @@ TEST_F(ClipboardNotice, LeftClickOnTheTrayIconShowsAHiddenWindow) {
 class MonitorTest : public CaptureFixture {
 protected:
     MonitorTest() : CaptureFixture(Through::Monitor) {}
-    static void runEventLoop() { QCoreApplication::processEvents(); }
+    void runEventLoop() {
+        QCoreApplication::processEvents();
+        history().waitForPictures();
+    }
 };
 
 TEST_F(MonitorTest, ABurstOfChangesEndsInOneCaptureOfTheLast) {

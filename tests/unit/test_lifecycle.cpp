@@ -69,6 +69,8 @@ protected:
         // offers no tray of its own, Qt's tray watcher asks for a signal only the X11 platform has.
         QtWarnings::expect(
             QStringLiteral("No such signal QPlatformNativeInterface::systemTrayWindowChanged"));
+        // The window is never shown here, yet the tests look at its lists.
+        seams().deferWhileHidden = false;
     }
     void TearDown() override {
         Shell::setWindowProc(&form, &Shell::defaultWndProc);
@@ -141,6 +143,7 @@ TEST_F(LifecycleTest, ShutdownRunsEveryStepInOrderAndReleasesEverything) {
     clipboardChange(QStringLiteral("a text"));
     clip.offerImage(Pictures::solid(Qt::red));
     Shell::sendMessage(&form, Shell::WM_DRAWCLIPBOARD, 0, 0);
+    history.waitForPictures();
     ASSERT_TRUE(QFile::exists(Running::funCacheFile(QStringLiteral("图像00"))));
     Lifecycle::trace().clear();
 

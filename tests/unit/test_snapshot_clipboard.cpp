@@ -44,6 +44,7 @@ protected:
         snapshotHistory = std::make_unique<ClipHistory>(*port, archive, testSettings());
         window = std::make_unique<frmMain>(*snapshotHistory);
         seams().showEveryMs = 0;
+        seams().deferWhileHidden = false;
         snapMonitor = std::make_unique<ClipboardMonitor>(port.get());
         window->nextViewer = SetClipboardViewer(window.get());
         window->prevWndProc = Shell::setWindowProc(window.get(), &funWndProc);
@@ -60,6 +61,7 @@ protected:
     void runUntilIdle() {
         for (int i = 0; i < 50; ++i)
             QCoreApplication::processEvents();
+        snapshotHistory->waitForPictures();
     }
     HandReader* reader = nullptr;
     std::unique_ptr<SnapshotClipboard> port;
@@ -96,7 +98,9 @@ TEST_F(SnapshotCapture, UnreadableContentCountsAsAFailedRead) {
     runUntilIdle();
     ASSERT_EQ(window->lstImg->count(), 1);
     EXPECT_EQ(window->imgMain->picture().size(), QSize(7, 5));
-    EXPECT_EQ(port->readImage().pixelColor(0, 0), QColor(Qt::green));
+    // Once the history has the picture the port lets its copy go: a large picture is held once.
+    EXPECT_TRUE(port->readImage().isNull());
+    EXPECT_EQ(port->formats(), QStringList{QStringLiteral("image/png")});
 }
 
 TEST_F(SnapshotCapture, TheMonitoringSwitchStopsTheReader) {

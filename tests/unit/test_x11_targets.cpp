@@ -246,3 +246,16 @@ TEST(X11Transfer, ATextIsDecodedAsItsPiecesComeByTheTypeOfTheFirst) {
     EXPECT_FALSE(numbers.gaveBytes());
     EXPECT_EQ(numbers.takeText(), QStringLiteral("")) << "never null";
 }
+
+TEST(X11Transfer, APictureInPiecesKeepsNoRoomBeyondItsBytes) {
+    // An owner may announce far more than it sends: what was reserved for it goes once the pieces
+    // end, so the bytes held while the picture is decoded are the bytes that came.
+    X11Transfer t(kIncr, qsizetype(1) << 30);
+    t.answered({kIncr, 32, listOf({32u << 20})});
+    t.piece({400, 8, "abc"});
+    t.piece({400, 8, "de"});
+    t.piece({400, 8, ""});
+    ASSERT_EQ(t.state(), X11Transfer::State::Done);
+    EXPECT_EQ(t.data(), QByteArray("abcde"));
+    EXPECT_LT(t.data().capacity(), 1024);
+}
