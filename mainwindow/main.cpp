@@ -152,15 +152,15 @@ int main(int argc, char* argv[]) {
     // keys of the whole desktop: a grab of our own would take or lose the key against it), the key
     // is registered there; else on X11 it is ours to grab; elsewhere the desktop binds one to
     // zepaclip --toggle.
-    const QString keys =
-        SettingsStore::read(QStringLiteral("Option"), QStringLiteral("ShowKey"), QStringLiteral("Ctrl+Alt+V"));
+    const QString keys = SettingsStore::read(QStringLiteral("Option"), QStringLiteral("ShowKey"),
+                                             QStringLiteral("Ctrl+Alt+V"));
     const auto reportTaken = [&keys] {
         std::fprintf(stderr, "zepaclip: 快捷键 %s 已被其他程序占用 / the key %s is held by another program\n",
                      qPrintable(keys), qPrintable(keys));
     };
     const auto reportBad = [&keys] {
-        std::fprintf(stderr, "zepaclip: 无法使用快捷键 %s / %s names no key this keyboard has\n", qPrintable(keys),
-                     qPrintable(keys));
+        std::fprintf(stderr, "zepaclip: 无法使用快捷键 %s / %s names no key this keyboard has\n",
+                     qPrintable(keys), qPrintable(keys));
     };
     KdeGlobalKey plasmaKey;
     bool plasmaHasKey = false;
@@ -179,8 +179,9 @@ int main(int argc, char* argv[]) {
             reportBad();
             break;
         case KdeGlobalKey::Result::Failed:
-            std::fprintf(stderr, "zepaclip: KDE 全局快捷键服务没有接受快捷键 / Plasma's shortcut service failed: %s\n",
-                         qPrintable(plasmaKey.error()));
+            std::fprintf(
+                stderr, "zepaclip: KDE 全局快捷键服务没有接受快捷键 / Plasma's shortcut service failed: %s\n",
+                qPrintable(plasmaKey.error()));
             break;
         case KdeGlobalKey::Result::NoService:
             break;

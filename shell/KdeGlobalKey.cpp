@@ -84,7 +84,8 @@ KdeGlobalKey::Result KdeGlobalKey::registerKey(const QString& keys) {
     // also over one stored from an earlier start: the settings file is where the key is set.
     const QList<int> wanted = code ? QList<int>{code} : QList<int>{};
     call(QStringLiteral("setShortcut"), {id, QVariant::fromValue(wanted), kIsDefault});
-    reply = call(QStringLiteral("setShortcut"), {id, QVariant::fromValue(wanted), kSetPresent | kNoAutoloading});
+    reply =
+        call(QStringLiteral("setShortcut"), {id, QVariant::fromValue(wanted), kSetPresent | kNoAutoloading});
     if (reply.type() != QDBusMessage::ReplyMessage) {
         error_ = reply.errorMessage();
         return Result::Failed;
@@ -98,11 +99,12 @@ KdeGlobalKey::Result KdeGlobalKey::registerKey(const QString& keys) {
     const QString path = qdbus_cast<QDBusObjectPath>(component.arguments().constFirst()).path();
     if (path != componentPath_) {
         if (!componentPath_.isEmpty())
-            bus.disconnect(kService, componentPath_, kComponentInterface, QStringLiteral("globalShortcutPressed"),
-                           this, SLOT(onPressed(QString, QString, qlonglong)));
+            bus.disconnect(kService, componentPath_, kComponentInterface,
+                           QStringLiteral("globalShortcutPressed"), this,
+                           SLOT(onPressed(QString, QString, qlonglong)));
         componentPath_ = path;
-        bus.connect(kService, componentPath_, kComponentInterface, QStringLiteral("globalShortcutPressed"), this,
-                    SLOT(onPressed(QString, QString, qlonglong)));
+        bus.connect(kService, componentPath_, kComponentInterface, QStringLiteral("globalShortcutPressed"),
+                    this, SLOT(onPressed(QString, QString, qlonglong)));
     }
     // The service gives no key where another action holds it.
     return code == 0 || !present.isEmpty() ? Result::Registered : Result::Taken;

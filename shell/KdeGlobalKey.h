@@ -22,8 +22,9 @@ public:
     // used: started outside Plasma it would own keys nobody asked it to).
     static bool running();
 
-    // Registers the action with keys written as "Ctrl+Alt+V" (empty: no key). Taken: another program holds the key; the action stays
-    // registered without it. When the service starts again later, the action is registered anew.
+    // Registers the action with keys written as "Ctrl+Alt+V" (empty: no key). Taken: another program holds
+    // the key; the action stays registered without it. When the service starts again later, the action is
+    // registered anew.
     Result registerKey(const QString& keys);
 
     // The service's code of a key text (Qt's key with its modifiers); 0 when it names no

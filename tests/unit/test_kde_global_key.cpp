@@ -21,5 +21,6 @@ TEST(KdeGlobalKey, KeyTextsBecomeTheServicesKeyCodes) {
         {"Ctrl+Alt", 0}, // modifiers alone
         {"nonsense", 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(KdeGlobalKey::keyCode(QString::fromLatin1(c.text)), c.code) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(KdeGlobalKey::keyCode(QString::fromLatin1(c.text)), c.code) << c.text;
 }
