@@ -2,11 +2,13 @@
 #include "settings/RunningSettings.h"
 #include "settings/SettingsStore.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -220,6 +222,58 @@ TEST_F(SettingsTest, SerializedValuesAreNeverDecoded) {
         SettingsStore::saveOptions(false, QString(), QString(), QString());
         EXPECT_EQ(QFile(iniPath() + ".damaged").size(), c.bytes.size()) << "set aside whole";
         EXPECT_EQ(readIni(), QByteArray("[Option]\nAutoSave=False\n"));
+    }
+}
+
+// A type whose decoding is seen: Qt builds any registered type a serialized value names.
+struct DecodeProbe {
+    static inline int decoded = 0;
+};
+QDataStream& operator<<(QDataStream& out, const DecodeProbe&) {
+    return out << qint32(1);
+}
+QDataStream& operator>>(QDataStream& in, DecodeProbe&) {
+    qint32 ignored = 0;
+    ++DecodeProbe::decoded;
+    return in >> ignored;
+}
+
+// Qt reads a settings file as soon as an object for it is made, and decodes a value when it is
+// asked for: not one value of a file that may serialize is decoded, whichever of the store's
+// functions comes first.
+TEST_F(SettingsTest, AFileIsCheckedBeforeQtReadsAnyOfIt) {
+    qRegisterMetaType<DecodeProbe>("DecodeProbe");
+    QByteArray serialized;
+    {
+        QTemporaryDir other;
+        const QString file = other.path() + QStringLiteral("/other.ini");
+        {
+            QSettings writer(file, QSettings::IniFormat);
+            writer.setValue(QStringLiteral("Path/imgPath"), QVariant::fromValue(DecodeProbe()));
+        }
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        serialized = f.readAll();
+        ASSERT_TRUE(serialized.contains("@Variant(")) << serialized.constData();
+        // The probe works: Qt decodes it when it reads the file (a file it has not cached).
+        const QString copy = other.path() + QStringLiteral("/copy.ini");
+        ASSERT_TRUE(QFile::copy(file, copy));
+        DecodeProbe::decoded = 0;
+        EXPECT_TRUE(QSettings(copy, QSettings::IniFormat).value(QStringLiteral("Path/imgPath")).isValid());
+        ASSERT_GT(DecodeProbe::decoded, 0);
+    }
+    const std::function<void()> uses[] = {
+        [] { SettingsStore::read(QStringLiteral("Path"), QStringLiteral("txtPath"), QString()); },
+        [] { SettingsStore::loadSettings(); },
+        [] {
+            SettingsStore::write(QStringLiteral("Path"), QStringLiteral("txtPath"), QStringLiteral("/new"));
+        },
+    };
+    for (const auto& use : uses) {
+        writeIni(serialized + "[Option]\nAutoSave=True\n");
+        DecodeProbe::decoded = 0;
+        use();
+        EXPECT_EQ(DecodeProbe::decoded, 0);
     }
 }
 
