@@ -27,16 +27,27 @@ QString keyOf(const QString& section, const QString& key) {
 // file as soon as it reads the file: a forged length has it reserve gigabytes, a forged type
 // number makes it build any type. This program never writes such a value; a file that may hold
 // one is not handed to QSettings. What may: the names in the file as Qt reads its values, escapes
-// resolved (an escaped letter taken as itself), quotes dropped and continued lines joined.
+// resolved as Qt resolves them, quotes dropped and continued lines joined.
 bool maySerialize(const QByteArray& bytes) {
     const QString text = QString::fromUtf8(bytes);
     QString plain;
     plain.reserve(text.size());
+    // Qt trims blanks around a value or list element, but keeps quoted ones: a quoted blank
+    // becomes a mark here, so it does not count as the start of the value. Unsure where a quote
+    // ends (a line, a key or an element may hold an odd one), the blanks count as unquoted.
+    bool quoted = false;
+    const QChar quotedBlank(u'\x01');
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (c == QLatin1Char('"')) continue;
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            continue;
+        }
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('=') ||
+            c == QLatin1Char(','))
+            quoted = false;
         if (c != QLatin1Char('\\') || i + 1 == text.size()) {
-            plain += c;
+            plain += quoted && (c == QLatin1Char(' ') || c == QLatin1Char('\t')) ? quotedBlank : c;
             continue;
         }
         const char16_t e = text[++i].unicode();
@@ -60,7 +71,15 @@ bool maySerialize(const QByteArray& bytes) {
         } else if (e == u'\r' || e == u'\n') { // a continued line
             if (e == u'\r' && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
         } else {
-            plain += QChar(e);
+            // The escapes of C stand for their character; Qt drops any other escaped character
+            // whole ("\@@Variant(" is read as "@Variant(").
+            static const QString letters = QStringLiteral("abfnrtv");
+            static const QString controls = QStringLiteral("\a\b\f\n\r\t\v");
+            const qsizetype letter = letters.indexOf(QChar(e));
+            if (letter >= 0)
+                plain += controls[letter];
+            else if (e == u'"' || e == u'\'' || e == u'?' || e == u'\\')
+                plain += QChar(e);
         }
     }
     // Qt decodes only a value or list element that starts with the name; one that starts "@@" is

@@ -207,6 +207,13 @@ TEST_F(SettingsTest, SerializedValuesAreNeverDecoded) {
         {"a folder typed with a leading @, stored as @@",
          "[Path]\ntxtPath=/kept\nimgPath=@@Variant(x) and @@@at\n", true},
         {"control characters stored as escapes", "[Path]\ntxtPath=/kept\nimgPath=a\\x1\\0b\\x7f\n", true},
+        {"an escaped character, which Qt drops", "[Path]\ntxtPath=/kept\nimgPath=\\@@Variant(\\0)\n", false},
+        // Found by fuzzing: Qt writes a value with a leading blank in quotes, and reads it as text.
+        {"a quoted blank before the name", "[Path]\ntxtPath=/kept\nimgPath=\" @Variant(A\"\n", true},
+        {"a quote in the key, then an unquoted blank", "[Path]\ntxtPath=/kept\nim\"g= @Variant(\\0)\n",
+         false},
+        {"a quote left open on the line before",
+         "[Path]\ntxtPath=/kept\nimgPath=\"x\nothPath= @Variant(\\0)\n", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -269,12 +276,14 @@ TEST_F(SettingsTest, AFileIsCheckedBeforeQtReadsAnyOfIt) {
             SettingsStore::write(QStringLiteral("Path"), QStringLiteral("txtPath"), QStringLiteral("/new"));
         },
     };
-    for (const auto& use : uses) {
-        writeIni(serialized + "[Option]\nAutoSave=True\n");
-        DecodeProbe::decoded = 0;
-        use();
-        EXPECT_EQ(DecodeProbe::decoded, 0);
-    }
+    // As Qt writes it, and with an escaped character Qt drops before it.
+    for (const QByteArray& file : {serialized, QByteArray(serialized).replace("=@Variant(", "=\\@@Variant(")})
+        for (const auto& use : uses) {
+            writeIni(file + "[Option]\nAutoSave=True\n");
+            DecodeProbe::decoded = 0;
+            use();
+            EXPECT_EQ(DecodeProbe::decoded, 0) << file.constData();
+        }
 }
 
 TEST_F(SettingsTest, AStoreThatCannotBeReadOrWrittenIsSkipped) {
