@@ -36,7 +36,7 @@ bool maySerialize(const QByteArray& bytes) {
     // becomes a mark here, so it does not count as the start of the value. Unsure where a quote
     // ends (a line, a key or an element may hold an odd one), the blanks count as unquoted.
     bool quoted = false;
-    const QChar quotedBlank(u'\x01');
+    const QChar mark(u'\x01');
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c == QLatin1Char('"')) {
@@ -47,7 +47,7 @@ bool maySerialize(const QByteArray& bytes) {
             c == QLatin1Char(','))
             quoted = false;
         if (c != QLatin1Char('\\') || i + 1 == text.size()) {
-            plain += quoted && (c == QLatin1Char(' ') || c == QLatin1Char('\t')) ? quotedBlank : c;
+            plain += quoted && (c == QLatin1Char(' ') || c == QLatin1Char('\t')) ? mark : c;
             continue;
         }
         const char16_t e = text[++i].unicode();
@@ -71,13 +71,11 @@ bool maySerialize(const QByteArray& bytes) {
         } else if (e == u'\r' || e == u'\n') { // a continued line
             if (e == u'\r' && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
         } else {
-            // The escapes of C stand for their character; Qt drops any other escaped character
-            // whole ("\@@Variant(" is read as "@Variant(").
-            static const QString letters = QStringLiteral("abfnrtv");
-            static const QString controls = QStringLiteral("\a\b\f\n\r\t\v");
-            const qsizetype letter = letters.indexOf(QChar(e));
-            if (letter >= 0)
-                plain += controls[letter];
+            // A control character of C's escapes is text inside the value (a line break or blank
+            // written so starts nothing, Qt trims none of them): a mark here. Qt drops any other
+            // escaped character whole ("\@@Variant(" is read as "@Variant(").
+            if (QStringLiteral("abfnrtv").contains(QChar(e)))
+                plain += mark;
             else if (e == u'"' || e == u'\'' || e == u'?' || e == u'\\')
                 plain += QChar(e);
         }

@@ -212,6 +212,8 @@ TEST_F(SettingsTest, SerializedValuesAreNeverDecoded) {
         {"a quoted blank before the name", "[Path]\ntxtPath=/kept\nimgPath=\" @Variant(A\"\n", true},
         {"a quote in the key, then an unquoted blank", "[Path]\ntxtPath=/kept\nim\"g= @Variant(\\0)\n",
          false},
+        {"escaped blanks and line breaks are text",
+         "[Path]\ntxtPath=/kept\nimgPath=n@v\\n@Variant(A\\t@Variant(A\n", true},
         {"a quote left open on the line before",
          "[Path]\ntxtPath=/kept\nimgPath=\"x\nothPath= @Variant(\\0)\n", false},
     };
