@@ -33,9 +33,9 @@ bool maySerialize(const QByteArray& bytes) {
     QString plain;
     plain.reserve(text.size());
     // Qt trims blanks around a value or list element, but keeps quoted ones: a quoted blank
-    // becomes a mark here, so it does not count as the start of the value. Unsure where a quote
-    // ends (a line, a key or an element may hold an odd one), the blanks count as unquoted.
+    // becomes a mark here, so it does not count as the start of the value.
     bool quoted = false;
+    bool inKey = true;
     const QChar mark(u'\x01');
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
@@ -43,11 +43,23 @@ bool maySerialize(const QByteArray& bytes) {
             quoted = !quoted;
             continue;
         }
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('=') ||
-            c == QLatin1Char(','))
+        // A line's first '=' ends its key (a quote there is a plain character); Qt may carry
+        // quotes across a line break, counted here as unquoted, which only flags more.
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
             quoted = false;
+            inKey = true;
+        }
+        const bool keyEnds = inKey && c == QLatin1Char('=');
+        if (keyEnds) {
+            quoted = false;
+            inKey = false;
+        }
         if (c != QLatin1Char('\\') || i + 1 == text.size()) {
-            plain += quoted && (c == QLatin1Char(' ') || c == QLatin1Char('\t')) ? mark : c;
+            // Past a line's first '=', another '=' starts nothing, nor does a quoted ','.
+            const bool asMark =
+                (quoted && (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char(','))) ||
+                (c == QLatin1Char('=') && !keyEnds);
+            plain += asMark ? mark : c;
             continue;
         }
         const char16_t e = text[++i].unicode();

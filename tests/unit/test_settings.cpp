@@ -214,6 +214,7 @@ TEST_F(SettingsTest, SerializedValuesAreNeverDecoded) {
          false},
         {"escaped blanks and line breaks are text",
          "[Path]\ntxtPath=/kept\nimgPath=n@v\\n@Variant(A\\t@Variant(A\n", true},
+        {"the name after '=' inside quotes", "[Path]\ntxtPath=/kept\nimgPath=\"x=@Variant(A\"\n", true},
         {"a quote left open on the line before",
          "[Path]\ntxtPath=/kept\nimgPath=\"x\nothPath= @Variant(\\0)\n", false},
     };
