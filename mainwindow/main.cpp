@@ -4,6 +4,7 @@
 #include "clipboard/ClipboardReader.h"
 #include "clipboard/PrimarySelection.h"
 #include "desktop/ClipboardMonitor.h"
+#include "desktop/KdeGlobalKey.h"
 #include "desktop/MessageBox.h"
 #include "desktop/NoCaptureNotice.h"
 #include "desktop/SingleInstance.h"
@@ -151,23 +152,56 @@ int main(int argc, char* argv[]) {
         form.primary = &primary;
         form.loadPrimaryChoice();
     }
-    // The key that shows the window from any program: ours to grab on X11 only (Wayland lets no
-    // program take a key; the desktop binds one to zepaclip --toggle instead).
+    // The key that shows the window from any program. Where Plasma's global-shortcut service
+    // runs (Wayland, where no program may grab a key, and Plasma on X11, whose service grabs the
+    // keys of the whole desktop: a grab of our own would take or lose the key against it), the key
+    // is registered there; else on X11 it is ours to grab; elsewhere the desktop binds one to
+    // zepaclip --toggle.
+    const QString keys = SettingsStore::read(QStringLiteral("Option"), QStringLiteral("ShowKey"),
+                                             QStringLiteral("Ctrl+Alt+V"));
+    const auto reportTaken = [&keys] {
+        std::fprintf(stderr, "zepaclip: 快捷键 %s 已被其他程序占用 / the key %s is held by another program\n",
+                     qPrintable(keys), qPrintable(keys));
+    };
+    const auto reportBad = [&keys] {
+        std::fprintf(stderr, "zepaclip: 无法使用快捷键 %s / %s names no key this keyboard has\n",
+                     qPrintable(keys), qPrintable(keys));
+    };
+    KdeGlobalKey plasmaKey;
+    bool plasmaHasKey = false;
+    if (KdeGlobalKey::running()) {
+        QObject::connect(&plasmaKey, &KdeGlobalKey::pressed, &form, [&form] { form.toggleFromOutside(); });
+        switch (plasmaKey.registerKey(keys)) {
+        case KdeGlobalKey::Result::Registered:
+            plasmaHasKey = true;
+            break;
+        case KdeGlobalKey::Result::Taken:
+            plasmaHasKey = true;
+            reportTaken();
+            break;
+        case KdeGlobalKey::Result::BadKey:
+            plasmaHasKey = true;
+            reportBad();
+            break;
+        case KdeGlobalKey::Result::Failed:
+            std::fprintf(
+                stderr, "zepaclip: KDE 全局快捷键服务没有接受快捷键 / Plasma's shortcut service failed: %s\n",
+                qPrintable(plasmaKey.error()));
+            break;
+        case KdeGlobalKey::Result::NoService:
+            break;
+        }
+    }
     X11GlobalKey showKey;
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        const QString keys = SettingsStore::read(QStringLiteral("Option"), QStringLiteral("ShowKey"),
-                                                 QStringLiteral("Ctrl+Alt+V"));
+    if (!plasmaHasKey && QGuiApplication::platformName() == QLatin1String("xcb")) {
         QObject::connect(&showKey, &X11GlobalKey::pressed, &form,
                          [&form](quint32 focus) { form.toggleFromOutside(focus == form.winId()); });
         switch (showKey.grab(keys)) {
         case X11GlobalKey::Result::Taken:
-            std::fprintf(stderr,
-                         "zepaclip: 快捷键 %s 已被其他程序占用 / the key %s is held by another program\n",
-                         qPrintable(keys), qPrintable(keys));
+            reportTaken();
             break;
         case X11GlobalKey::Result::BadKey:
-            std::fprintf(stderr, "zepaclip: 无法使用快捷键 %s / %s names no key this keyboard has\n",
-                         qPrintable(keys), qPrintable(keys));
+            reportBad();
             break;
         default:
             break;

@@ -11,9 +11,10 @@
 
 namespace {
 // A fresh object per call: it follows QSettings::setPath (tests point the store elsewhere) and
-// reports the status of this one access; QSettings caches the parsed file itself.
-QSettings::Status withStore(const std::function<void(QSettings&)>& use) {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Zepa超级剪贴板"));
+// reports the status of this one access; QSettings caches the parsed file itself. Named by its
+// file, it reads that file only (no system-wide one beside it, which nothing here checks).
+QSettings::Status withStore(const QString& path, const std::function<void(QSettings&)>& use) {
+    QSettings settings(path, QSettings::IniFormat);
     use(settings);
     return settings.status();
 }
@@ -26,16 +27,39 @@ QString keyOf(const QString& section, const QString& key) {
 // file as soon as it reads the file: a forged length has it reserve gigabytes, a forged type
 // number makes it build any type. This program never writes such a value; a file that may hold
 // one is not handed to QSettings. What may: the names in the file as Qt reads its values, escapes
-// resolved (an escaped letter taken as itself), quotes dropped and continued lines joined.
+// resolved as Qt resolves them, quotes dropped and continued lines joined.
 bool maySerialize(const QByteArray& bytes) {
     const QString text = QString::fromUtf8(bytes);
     QString plain;
     plain.reserve(text.size());
+    // Qt trims blanks around a value or list element, but keeps quoted ones: a quoted blank
+    // becomes a mark here, so it does not count as the start of the value.
+    bool quoted = false;
+    bool inKey = true;
+    const QChar mark(u'\x01');
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (c == QLatin1Char('"')) continue;
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            continue;
+        }
+        // A line's first '=' ends its key (a quote there is a plain character); Qt may carry
+        // quotes across a line break, counted here as unquoted, which only flags more.
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            quoted = false;
+            inKey = true;
+        }
+        const bool keyEnds = inKey && c == QLatin1Char('=');
+        if (keyEnds) {
+            quoted = false;
+            inKey = false;
+        }
         if (c != QLatin1Char('\\') || i + 1 == text.size()) {
-            plain += c;
+            // Past a line's first '=', another '=' starts nothing, nor does a quoted ','.
+            const bool asMark =
+                (quoted && (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char(','))) ||
+                (c == QLatin1Char('=') && !keyEnds);
+            plain += asMark ? mark : c;
             continue;
         }
         const char16_t e = text[++i].unicode();
@@ -59,7 +83,13 @@ bool maySerialize(const QByteArray& bytes) {
         } else if (e == u'\r' || e == u'\n') { // a continued line
             if (e == u'\r' && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
         } else {
-            plain += QChar(e);
+            // A control character of C's escapes is text inside the value (a line break or blank
+            // written so starts nothing, Qt trims none of them): a mark here. Qt drops any other
+            // escaped character whole ("\@@Variant(" is read as "@Variant(").
+            if (QStringLiteral("abfnrtv").contains(QChar(e)))
+                plain += mark;
+            else if (e == u'"' || e == u'\'' || e == u'?' || e == u'\\')
+                plain += QChar(e);
         }
     }
     // Qt decodes only a value or list element that starts with the name; one that starts "@@" is
@@ -80,39 +110,47 @@ bool maySerialize(const QByteArray& bytes) {
 }
 
 QString storePath() {
-    // Naming the file does not read it.
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Zepa超级剪贴板")).fileName();
+    // A QSettings object opens and reads its files as it is made (it decodes a section's values
+    // once one of them is asked for). The folder comes from one whose file cannot exist (a name under our own
+    // file), so that storeIsSafe is the first to read ours, and the object that then reads it names that file
+    // alone, not the system-wide one beside it, which nothing here checks.
+    const QString name = QStringLiteral("Zepa超级剪贴板.ini");
+    const QString probe =
+        QSettings(QSettings::IniFormat, QSettings::UserScope, name + QLatin1Char('/')).fileName();
+    return probe.left(probe.lastIndexOf(QLatin1Char('/')));
 }
 
 bool storeIsSafe(const QString& path) {
     QFile f(path);
     // Absent or unreadable: QSettings finds nothing to decode either.
-    return !f.open(QIODevice::ReadOnly) || !maySerialize(f.readAll());
+    // Unbuffered: read at once into a buffer of the file's size.
+    return !f.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !maySerialize(f.readAll());
+}
+
+// The stored text when the key exists (also when it is empty), else defaultValue.
+QString valueOf(QSettings& s, const QString& section, const QString& key, const QString& defaultValue) {
+    const QVariant v = s.value(keyOf(section, key));
+    if (!v.isValid()) return defaultValue;
+    switch (v.metaType().id()) {
+    case QMetaType::QString:
+        return v.toString();
+    case QMetaType::QStringList: // an unquoted value with commas, typed by hand
+        return v.toStringList().join(QLatin1Char(','));
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(v.toByteArray());
+    default:
+        return v.canConvert<QString>() ? v.toString() : defaultValue;
+    }
 }
 } // namespace
 
 QString SettingsStore::read(const QString& section, const QString& key, const QString& defaultValue) {
     QString result = defaultValue;
-    if (!storeIsSafe(storePath())) return result;
+    const QString path = storePath();
+    if (!storeIsSafe(path)) return result;
     // A file with broken lines still yields the keys it could parse; only an unreadable file, one
     // that may hold serialized values, or an absent key gives the default.
-    withStore([&](QSettings& s) {
-        const QVariant v = s.value(keyOf(section, key));
-        if (!v.isValid()) return;
-        switch (v.metaType().id()) {
-        case QMetaType::QString:
-            result = v.toString();
-            break;
-        case QMetaType::QStringList: // an unquoted value with commas, typed by hand
-            result = v.toStringList().join(QLatin1Char(','));
-            break;
-        case QMetaType::QByteArray:
-            result = QString::fromUtf8(v.toByteArray());
-            break;
-        default:
-            if (v.canConvert<QString>()) result = v.toString();
-        }
-    });
+    withStore(path, [&](QSettings& s) { result = valueOf(s, section, key, defaultValue); });
     return result;
 }
 
@@ -126,7 +164,7 @@ bool SettingsStore::write(const QString& section, const QString& key, const QStr
         QFile::remove(aside);
         if (!QFile::rename(path, aside)) return false;
     }
-    const QSettings::Status status = withStore([&](QSettings& s) {
+    const QSettings::Status status = withStore(path, [&](QSettings& s) {
         s.setValue(keyOf(section, key), value);
         s.sync();
     });
@@ -148,15 +186,25 @@ bool SettingsStore::toBoolean(const QString& text, bool* ok) {
 
 void SettingsStore::loadSettings(RunningSettings& settings) {
     const QString& appFolder = settings.appFolder;
-    settings.txtPath =
-        read(QStringLiteral("Path"), QStringLiteral("txtPath"), appFolder + QStringLiteral("/data/text"));
-    settings.imgPath =
-        read(QStringLiteral("Path"), QStringLiteral("imgPath"), appFolder + QStringLiteral("/data/image"));
-    settings.othPath =
-        read(QStringLiteral("Path"), QStringLiteral("othPath"), appFolder + QStringLiteral("/data/other"));
+    QString txt = appFolder + QStringLiteral("/data/text");
+    QString img = appFolder + QStringLiteral("/data/image");
+    QString oth = appFolder + QStringLiteral("/data/other");
+    QString save = QStringLiteral("False");
+    // All four from one version of the file, checked once.
+    const QString path = storePath();
+    if (storeIsSafe(path))
+        withStore(path, [&](QSettings& s) {
+            const QString folders = QStringLiteral("Path");
+            txt = valueOf(s, folders, QStringLiteral("txtPath"), txt);
+            img = valueOf(s, folders, QStringLiteral("imgPath"), img);
+            oth = valueOf(s, folders, QStringLiteral("othPath"), oth);
+            save = valueOf(s, QStringLiteral("Option"), QStringLiteral("AutoSave"), save);
+        });
+    settings.txtPath = txt;
+    settings.imgPath = img;
+    settings.othPath = oth;
     bool ok = false;
-    const bool value =
-        toBoolean(read(QStringLiteral("Option"), QStringLiteral("AutoSave"), QStringLiteral("False")), &ok);
+    const bool value = toBoolean(save, &ok);
     if (ok) settings.autoSave = value;
 }
 

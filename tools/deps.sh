@@ -6,7 +6,7 @@ run_pkgs=(g++ cmake make pkg-config qt6-base-dev qt6-qpa-plugins qt6-wayland lib
 test_pkgs=(libgtest-dev xvfb xauth xclip xdotool openbox trayer imagemagick x11-utils clang-format ccache python3
   sway wl-clipboard weston xwayland dbus-daemon libglib2.0-bin desktop-file-utils appstream dpkg-dev file x11-xserver-utils
   lintian kwin-wayland gnome-shell plasma-workspace wayland-utils python3-gi clang-14 libclang-rt-14-dev
-  shellcheck)
+  shellcheck libkf5globalaccel-bin)
 want=("${run_pkgs[@]}")
 [ "${1:-}" = "--test" ] && want+=("${test_pkgs[@]}")
 missing=()

@@ -9,6 +9,7 @@
 #include "settings/SettingsStore.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -21,6 +22,20 @@ namespace {
 std::unique_ptr<QTemporaryDir> folder; // removed at exit
 QString iniPath;
 RunningSettings running;
+
+// A type whose decoding is seen: a serialized value naming it (seeds and dictionary hold one)
+// that the store lets Qt decode breaks the check below, crash or not.
+struct DecodeProbe {
+    static inline int decoded = 0;
+};
+QDataStream& operator<<(QDataStream& out, const DecodeProbe&) {
+    return out << qint32(1);
+}
+QDataStream& operator>>(QDataStream& in, DecodeProbe&) {
+    qint32 ignored = 0;
+    ++DecodeProbe::decoded;
+    return in >> ignored;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -34,6 +49,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder->path());
     iniPath = folder->path() + QStringLiteral("/Zepa超级剪贴板.ini");
     running.appFolder = QStringLiteral("/opt/zepa");
+    qRegisterMetaType<DecodeProbe>("DecodeProbe");
     return 0;
 }
 
@@ -56,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         SettingsStore::read(QStringLiteral("Option"), QStringLiteral("AutoSave"), QStringLiteral("?"));
     bool ok = false;
     SettingsStore::toBoolean(save, &ok);
+    FUZZ_CHECK(DecodeProbe::decoded == 0);
 
     // Any line but one naming a serialized value: a file that may hold one reads as defaults.
     const QString value = QString::fromUtf8(bytes.left(bytes.indexOf('\n')));
@@ -70,5 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(SettingsStore::read(QStringLiteral("Option"), QStringLiteral("AutoSave"),
                                        QStringLiteral("?")) == save);
     }
+    FUZZ_CHECK(DecodeProbe::decoded == 0);
     return 0;
 }

@@ -3,11 +3,13 @@
 #include "settings/RunningSettings.h"
 #include "settings/SettingsStore.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -209,6 +211,16 @@ TEST_F(SettingsTest, SerializedValuesAreNeverDecoded) {
         {"a folder typed with a leading @, stored as @@",
          "[Path]\ntxtPath=/kept\nimgPath=@@Variant(x) and @@@at\n", true},
         {"control characters stored as escapes", "[Path]\ntxtPath=/kept\nimgPath=a\\x1\\0b\\x7f\n", true},
+        {"an escaped character, which Qt drops", "[Path]\ntxtPath=/kept\nimgPath=\\@@Variant(\\0)\n", false},
+        // Found by fuzzing: Qt writes a value with a leading blank in quotes, and reads it as text.
+        {"a quoted blank before the name", "[Path]\ntxtPath=/kept\nimgPath=\" @Variant(A\"\n", true},
+        {"a quote in the key, then an unquoted blank", "[Path]\ntxtPath=/kept\nim\"g= @Variant(\\0)\n",
+         false},
+        {"escaped blanks and line breaks are text",
+         "[Path]\ntxtPath=/kept\nimgPath=n@v\\n@Variant(A\\t@Variant(A\n", true},
+        {"the name after '=' inside quotes", "[Path]\ntxtPath=/kept\nimgPath=\"x=@Variant(A\"\n", true},
+        {"a quote left open on the line before",
+         "[Path]\ntxtPath=/kept\nimgPath=\"x\nothPath= @Variant(\\0)\n", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -225,6 +237,60 @@ TEST_F(SettingsTest, SerializedValuesAreNeverDecoded) {
         EXPECT_EQ(QFile(iniPath() + ".damaged").size(), c.bytes.size()) << "set aside whole";
         EXPECT_EQ(readIni(), QByteArray("[Option]\nAutoSave=False\n"));
     }
+}
+
+// A type whose decoding is seen: Qt builds any registered type a serialized value names.
+struct DecodeProbe {
+    static inline int decoded = 0;
+};
+QDataStream& operator<<(QDataStream& out, const DecodeProbe&) {
+    return out << qint32(1);
+}
+QDataStream& operator>>(QDataStream& in, DecodeProbe&) {
+    qint32 ignored = 0;
+    ++DecodeProbe::decoded;
+    return in >> ignored;
+}
+
+// Qt reads a settings file as soon as an object for it is made, and decodes a value when it is
+// asked for: not one value of a file that may serialize is decoded, whichever of the store's
+// functions comes first.
+TEST_F(SettingsTest, AFileIsCheckedBeforeQtReadsAnyOfIt) {
+    qRegisterMetaType<DecodeProbe>("DecodeProbe");
+    QByteArray serialized;
+    {
+        QTemporaryDir other;
+        const QString file = other.path() + QStringLiteral("/other.ini");
+        {
+            QSettings writer(file, QSettings::IniFormat);
+            writer.setValue(QStringLiteral("Path/imgPath"), QVariant::fromValue(DecodeProbe()));
+        }
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        serialized = f.readAll();
+        ASSERT_TRUE(serialized.contains("@Variant(")) << serialized.constData();
+        // The probe works: Qt decodes it when it reads the file (a file it has not cached).
+        const QString copy = other.path() + QStringLiteral("/copy.ini");
+        ASSERT_TRUE(QFile::copy(file, copy));
+        DecodeProbe::decoded = 0;
+        EXPECT_TRUE(QSettings(copy, QSettings::IniFormat).value(QStringLiteral("Path/imgPath")).isValid());
+        ASSERT_GT(DecodeProbe::decoded, 0);
+    }
+    const std::function<void()> uses[] = {
+        [] { SettingsStore::read(QStringLiteral("Path"), QStringLiteral("txtPath"), QString()); },
+        [] { SettingsStore::loadSettings(testSettings()); },
+        [] {
+            SettingsStore::write(QStringLiteral("Path"), QStringLiteral("txtPath"), QStringLiteral("/new"));
+        },
+    };
+    // As Qt writes it, and with an escaped character Qt drops before it.
+    for (const QByteArray& file : {serialized, QByteArray(serialized).replace("=@Variant(", "=\\@@Variant(")})
+        for (const auto& use : uses) {
+            writeIni(file + "[Option]\nAutoSave=True\n");
+            DecodeProbe::decoded = 0;
+            use();
+            EXPECT_EQ(DecodeProbe::decoded, 0) << file.constData();
+        }
 }
 
 TEST_F(SettingsTest, AStoreThatCannotBeReadOrWrittenIsSkipped) {
