@@ -417,6 +417,16 @@ HUGE = (12000, 12000)
 HUGE_DECODED_MB = HUGE[0] * HUGE[1] * 4 / 2**20
 
 
+def _start_shown(prog, owner, env):
+    """An empty clipboard, then the program, waited for until its window is on screen (10 s at most)."""
+    owner.cmd("clear")
+    prog.start()
+    for _ in range(200):
+        if _xdotool(env, "search", "--onlyvisible", "--name", "^Zepa剪贴板2.2版$"):
+            break
+        time.sleep(0.05)
+
+
 def session_huge(prog, owner, data, display):
     """One 12000×12000 PNG (a full-page screenshot of a long web page) with the window shown: the
     time from the change to its cache file, the window's slowest answer to Ctrl+O while that goes
@@ -424,12 +434,7 @@ def session_huge(prog, owner, data, display):
     after Ctrl+D (delete all texts and pictures)."""
     r = {}
     env = dict(os.environ, DISPLAY=display)
-    owner.cmd("clear")
-    prog.start()
-    for _ in range(200):
-        if _xdotool(env, "search", "--onlyvisible", "--name", "^Zepa剪贴板2.2版$"):
-            break
-        time.sleep(0.05)
+    _start_shown(prog, owner, env)
     prog.tree.wait_idle(quiet=1.0, timeout=10)
     key_to_dialog_s(prog, env)  # the dialog's first opening is slower: not part of the figure
     prog.tree.wait_idle(quiet=1.0, timeout=10)
@@ -625,12 +630,7 @@ def session_hang(prog, owner, display):
     asked for a change, never answers; then again with nothing going on."""
     r = {}
     env = dict(os.environ, DISPLAY=display)
-    owner.cmd("clear")
-    prog.start()
-    for _ in range(200):
-        if _xdotool(env, "search", "--onlyvisible", "--name", "^Zepa剪贴板2.2版$"):
-            break
-        time.sleep(0.05)
+    _start_shown(prog, owner, env)
     prog.tree.wait_idle(quiet=0.5, timeout=10)
     # The hang first, so that it is the dialog's first opening, the slower one.
     owner.cmd("reset")
