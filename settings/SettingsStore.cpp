@@ -2,11 +2,11 @@
 #include "settings/SettingsStore.h"
 
 #include "settings/RunningSettings.h"
+#include "settings/SerializedValues.h"
 
 #include <QFile>
 #include <QSettings>
 #include <cmath>
-#include <cstdint>
 #include <functional>
 
 namespace {
@@ -21,92 +21,6 @@ QSettings::Status withStore(const QString& path, const std::function<void(QSetti
 
 QString keyOf(const QString& section, const QString& key) {
     return section + QLatin1Char('/') + key;
-}
-
-// QSettings decodes "@Variant(…)" and "@DateTime(…)" values with QDataStream, every one in the
-// file as soon as it reads the file: a forged length has it reserve gigabytes, a forged type
-// number makes it build any type. This program never writes such a value; a file that may hold
-// one is not handed to QSettings. What may: the names in the file as Qt reads its values, escapes
-// resolved as Qt resolves them, quotes dropped and continued lines joined.
-bool maySerialize(const QByteArray& bytes) {
-    const QString text = QString::fromUtf8(bytes);
-    QString plain;
-    plain.reserve(text.size());
-    // Qt trims blanks around a value or list element, but keeps quoted ones: a quoted blank
-    // becomes a mark here, so it does not count as the start of the value.
-    bool quoted = false;
-    bool inKey = true;
-    const QChar mark(u'\x01');
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('"')) {
-            quoted = !quoted;
-            continue;
-        }
-        // A line's first '=' ends its key (a quote there is a plain character); Qt may carry
-        // quotes across a line break, counted here as unquoted, which only flags more.
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-            quoted = false;
-            inKey = true;
-        }
-        const bool keyEnds = inKey && c == QLatin1Char('=');
-        if (keyEnds) {
-            quoted = false;
-            inKey = false;
-        }
-        if (c != QLatin1Char('\\') || i + 1 == text.size()) {
-            // Past a line's first '=', another '=' starts nothing, nor does a quoted ','.
-            const bool asMark =
-                (quoted && (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char(','))) ||
-                (c == QLatin1Char('=') && !keyEnds);
-            plain += asMark ? mark : c;
-            continue;
-        }
-        const char16_t e = text[++i].unicode();
-        const bool hex = e == u'x' || e == u'X';
-        if (hex || (e >= u'0' && e <= u'7')) {
-            const int base = hex ? 16 : 8;
-            std::uint32_t value = hex ? 0 : e - u'0';
-            int digits = hex ? 0 : 1;
-            while (i + 1 < text.size()) {
-                bool ok = false;
-                const int digit = QString(text[i + 1]).toInt(&ok, base);
-                if (!ok) break;
-                // Qt keeps the low 16 bits of a long escape, as QChar does.
-                value = (value * std::uint32_t(base) + std::uint32_t(digit)) & 0xffff;
-                ++digits;
-                ++i;
-            }
-            // A \x with no digit after it stands for nothing at all ("@\xVariant(" is read as
-            // "@Variant(").
-            if (digits > 0) plain += QChar(char16_t(value));
-        } else if (e == u'\r' || e == u'\n') { // a continued line
-            if (e == u'\r' && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
-        } else {
-            // A control character of C's escapes is text inside the value (a line break or blank
-            // written so starts nothing, Qt trims none of them): a mark here. Qt drops any other
-            // escaped character whole ("\@@Variant(" is read as "@Variant(").
-            if (QStringLiteral("abfnrtv").contains(QChar(e)))
-                plain += mark;
-            else if (e == u'"' || e == u'\'' || e == u'?' || e == u'\\')
-                plain += QChar(e);
-        }
-    }
-    // Qt decodes only a value or list element that starts with the name; one that starts "@@" is
-    // taken as text (that is how a folder typed with a leading @ is stored).
-    for (const QLatin1String name : {QLatin1String("@Variant("), QLatin1String("@DateTime(")}) {
-        for (qsizetype at = plain.indexOf(name); at >= 0; at = plain.indexOf(name, at + 1)) {
-            qsizetype before = at - 1;
-            while (before >= 0 && (plain[before] == QLatin1Char(' ') || plain[before] == QLatin1Char('\t')))
-                --before;
-            if (before < 0) return true;
-            const QChar c = plain[before];
-            if (c == QLatin1Char('=') || c == QLatin1Char(',') || c == QLatin1Char('\n') ||
-                c == QLatin1Char('\r'))
-                return true;
-        }
-    }
-    return false;
 }
 
 QString storePath() {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "QtWarnings.h"
 #include "TestSettings.h"
 #include "settings/RunningSettings.h"
 #include "settings/SettingsStore.h"
@@ -179,6 +180,25 @@ TEST_F(SettingsTest, DamagedFilesLoadWithoutCrashing) {
     }
 }
 
+// Whether Qt itself, reading these bytes as a settings file, turns any value into something other
+// than text: what the store's check must foresee.
+bool qtDecodesAny(const QByteArray& bytes) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/probe.ini");
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return false;
+    f.close();
+    QSettings settings(file, QSettings::IniFormat);
+    for (const QString& key : settings.allKeys()) {
+        const QVariant v = settings.value(key);
+        if (v.metaType().id() == QMetaType::QString || v.metaType().id() == QMetaType::QStringList) continue;
+        if (v.metaType().id() != QMetaType::QVariantList) return true;
+        for (const QVariant& item : v.toList())
+            if (item.metaType().id() != QMetaType::QString) return true;
+    }
+    return false;
+}
+
 // Found by fuzzing: Qt decodes a serialized value with the length it names, and reserved 34 GB for
 // this one at start. Such files read as defaults, whatever else they hold, and are set aside on
 // the next store; plain files with escapes that stand for themselves are read as before.
@@ -187,6 +207,7 @@ TEST_F(SettingsTest, SerializedValuesAreNeverDecoded) {
         const char* what;
         QByteArray bytes;
         bool safe;
+        bool askQt = true; // false where Qt, decoding it, would reserve gigabytes
     } cases[] = {
         {"a forged variant",
          "[Path]\ntxtPath=/kept\nimgPath=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x7)\n[Option]\nAutoSave=True\n",
@@ -197,7 +218,7 @@ TEST_F(SettingsTest, SerializedValuesAreNeverDecoded) {
                              "56617269616e74285c305c305c305c7498c29ed39d017837665c305c305c315c7837290a696d"
                              "6964a4c128290a3b636f683d22615c78346d5d0a747874506174683d4056617269616e74285c"
                              "305c305c"),
-         false},
+         false, false},
         {"a date", "[Path]\ntxtPath=/kept\n[Option]\nAutoSave=@DateTime(\\0\\0)\n", false},
         {"spelt with an escape", "[Path]\ntxtPath=/kept\nimgPath=\\x40Var\\x69\\x61nt(\\0)\n", false},
         {"escapes that stand for themselves", "[Path]\ntxtPath=/kept\nimgPath=C:\\\\x86\\ttab\n", true},
@@ -214,16 +235,35 @@ TEST_F(SettingsTest, SerializedValuesAreNeverDecoded) {
         {"an escaped character, which Qt drops", "[Path]\ntxtPath=/kept\nimgPath=\\@@Variant(\\0)\n", false},
         // Found by fuzzing: Qt writes a value with a leading blank in quotes, and reads it as text.
         {"a quoted blank before the name", "[Path]\ntxtPath=/kept\nimgPath=\" @Variant(A\"\n", true},
+        // A quote in a key counts too: it hides the '=', and the line runs on to the end of the file.
         {"a quote in the key, then an unquoted blank", "[Path]\ntxtPath=/kept\nim\"g= @Variant(\\0)\n",
-         false},
+         true},
         {"escaped blanks and line breaks are text",
          "[Path]\ntxtPath=/kept\nimgPath=n@v\\n@Variant(A\\t@Variant(A\n", true},
         {"the name after '=' inside quotes", "[Path]\ntxtPath=/kept\nimgPath=\"x=@Variant(A\"\n", true},
-        {"a quote left open on the line before",
-         "[Path]\ntxtPath=/kept\nimgPath=\"x\nothPath= @Variant(\\0)\n", false},
+        {"a quote left open on the line before, which takes the next line into its value",
+         "[Path]\ntxtPath=/kept\nimgPath=\"x\nothPath= @Variant(\\0)\n", true},
+        {"an empty quote, then the name", "[Path]\ntxtPath=/kept\nimgPath=\"\" @Variant(\\0)\n", false},
+        {"a list item", "[Path]\ntxtPath=/kept\nimgPath=a, @Variant(\\0) ,b\n", false},
+        {"a ';' ends the line, what follows is a comment",
+         "[Path]\ntxtPath=/kept\nimgPath=a;b=@Variant(\\0)\n", true},
+        {"a name that does not end with ')'", "[Path]\ntxtPath=/kept\nimgPath=@Variant(\\0)x\n", true},
+        {"a byte order mark before the name", "[Path]\ntxtPath=/kept\nimgPath=\xef\xbb\xbf@Variant(\\0)\n",
+         false},
+        // Found by fuzzing: Qt wrote a key ending in '/' as '\', and its '=' then counts as escaped;
+        // the quoted rest holds no key either, and Qt reads nothing from the line.
+        {"an escaped '=' in a key, then a quoted value",
+         "[Path]\ntxtPath=/kept\nk%00\\=\"@String(x)th=@Variant(\\0)\"\n", true},
     };
+    // Qt complains of the types the forged values name when it decodes them.
+    QtWarnings::expect(QStringLiteral("QVariant::load: unknown user type"));
+    QtWarnings::expect(QStringLiteral("Trying to construct an instance of an invalid type"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        // The table says what Qt itself does with each file.
+        if (c.askQt) {
+            EXPECT_EQ(qtDecodesAny(c.bytes), !c.safe);
+        }
         writeIni(c.bytes);
         QFile::remove(iniPath() + ".damaged");
         Running::txtPath.clear();
