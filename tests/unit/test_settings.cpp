@@ -236,8 +236,7 @@ TEST_F(SettingsTest, SerializedValuesAreNeverDecoded) {
         // Found by fuzzing: Qt writes a value with a leading blank in quotes, and reads it as text.
         {"a quoted blank before the name", "[Path]\ntxtPath=/kept\nimgPath=\" @Variant(A\"\n", true},
         // A quote in a key counts too: it hides the '=', and the line runs on to the end of the file.
-        {"a quote in the key, then an unquoted blank", "[Path]\ntxtPath=/kept\nim\"g= @Variant(\\0)\n",
-         true},
+        {"a quote in the key, then an unquoted blank", "[Path]\ntxtPath=/kept\nim\"g= @Variant(\\0)\n", true},
         {"escaped blanks and line breaks are text",
          "[Path]\ntxtPath=/kept\nimgPath=n@v\\n@Variant(A\\t@Variant(A\n", true},
         {"the name after '=' inside quotes", "[Path]\ntxtPath=/kept\nimgPath=\"x=@Variant(A\"\n", true},
