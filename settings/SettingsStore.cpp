@@ -15,6 +15,10 @@ namespace {
 // file, it reads that file only (no system-wide one beside it, which nothing here checks).
 QSettings::Status withStore(const QString& path, const std::function<void(QSettings&)>& use) {
     QSettings settings(path, QSettings::IniFormat);
+    // Parse every section first: Qt looks a key up in the one section whose name sorts just
+    // before it, so a section such as "[Option/<x]" hid [Option]'s keys until something (a
+    // write) made Qt parse them all, and a value read differently before and after a save.
+    settings.allKeys();
     use(settings);
     return settings.status();
 }

@@ -59,6 +59,20 @@ TEST_F(SettingsTest, StoredValuesWinAndAnEmptyValueStaysEmpty) {
     EXPECT_TRUE(Running::autoSave);
 }
 
+// Found by fuzzing: a section named like a key below [Option] hid [Option]'s own keys from Qt's
+// lookup until a save had Qt parse every section, so AutoSave read off, then on after any save.
+TEST_F(SettingsTest, ASectionNamedBelowAnotherHidesNoneOfItsKeys) {
+    writeIni("[Option/<x]\nk=1\n[Option]\nAutoSave=True\n[Path]\ntxtPath=/srv/texts\n");
+    SettingsStore::loadSettings(testSettings());
+    EXPECT_TRUE(Running::autoSave);
+    EXPECT_EQ(SettingsStore::read(QStringLiteral("Option"), QStringLiteral("AutoSave"), QStringLiteral("?")),
+              QStringLiteral("True"));
+    ASSERT_TRUE(
+        SettingsStore::write(QStringLiteral("Path"), QStringLiteral("imgPath"), QStringLiteral("/i")));
+    EXPECT_EQ(SettingsStore::read(QStringLiteral("Option"), QStringLiteral("AutoSave"), QStringLiteral("?")),
+              QStringLiteral("True"));
+}
+
 TEST_F(SettingsTest, AutoSaveConversionTable) {
     const struct {
         const char* stored;
