@@ -36,6 +36,8 @@ ArchiveOutbox::~ArchiveOutbox() {
 }
 
 QString ArchiveOutbox::heldName(const QString& cacheFolder, int number) {
+    // Process-wide on purpose: names from every outbox and cache of this run share one folder, and
+    // the serial keeps them apart (the run's start and process id keep runs apart).
     static std::atomic<quint64> serial{0};
     static const QString run =
         QStringLiteral("%1-%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(::getpid());
