@@ -11,13 +11,6 @@
 
 namespace Shell {
 
-namespace {
-QString& chosenName() {
-    static QString name;
-    return name;
-}
-} // namespace
-
 void chooseWindowPlatform() {
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) return;
     if (!qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "xcb");
@@ -53,12 +46,7 @@ ClipboardChoice chooseClipboard() {
     if (!choice.watching)
         std::fprintf(stderr, "zepaclip: this desktop lets no program watch the clipboard; copies "
                              "are not recorded\n");
-    chosenName() = choice.readerName;
     return choice;
-}
-
-QString clipboardReaderName() {
-    return chosenName();
 }
 
 } // namespace Shell

@@ -25,7 +25,4 @@ struct ClipboardChoice {
 // watches and the port only writes.
 ClipboardChoice chooseClipboard();
 
-// The reader chosen at start, as the about box shows it.
-QString clipboardReaderName();
-
 } // namespace Shell

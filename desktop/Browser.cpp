@@ -22,7 +22,8 @@ namespace {
 const QString kBrowserProgram = QStringLiteral("IEXPLORE.EXE ");
 
 // A watcher may learn of a failure while the program ends: it reports only while the
-// application object is there to take the report.
+// application object is there to take the report. Watchers are detached threads that may outlive
+// every object of ours, so the flag lives as long as the process, as the application object does.
 std::mutex reportLock;
 bool reporting = false;
 

@@ -3,21 +3,8 @@
 
 #include "clipboard/ClipboardPort.h"
 
-namespace {
-ClipboardMonitor* theMonitor = nullptr;
-}
-
 ClipboardMonitor::ClipboardMonitor(ClipboardPort* port, QObject* parent) : QObject(parent) {
     if (port) connect(port, &ClipboardPort::changed, this, &ClipboardMonitor::onChanged);
-    theMonitor = this;
-}
-
-ClipboardMonitor::~ClipboardMonitor() {
-    if (theMonitor == this) theMonitor = nullptr;
-}
-
-ClipboardMonitor* ClipboardMonitor::instance() {
-    return theMonitor;
 }
 
 Shell::WindowHandle ClipboardMonitor::join(Shell::WindowHandle window) {
@@ -44,13 +31,12 @@ void ClipboardMonitor::deliver() {
 
 namespace Module1 {
 
-Shell::WindowHandle SetClipboardViewer(Shell::WindowHandle hwnd) {
-    ClipboardMonitor* m = ClipboardMonitor::instance();
-    return m ? m->join(hwnd) : nullptr;
+Shell::WindowHandle SetClipboardViewer(ClipboardMonitor* monitor, Shell::WindowHandle hwnd) {
+    return monitor ? monitor->join(hwnd) : nullptr;
 }
 
-void ChangeClipboardChain(Shell::WindowHandle hwnd, Shell::WindowHandle) {
-    if (ClipboardMonitor* m = ClipboardMonitor::instance()) m->leave(hwnd);
+void ChangeClipboardChain(ClipboardMonitor* monitor, Shell::WindowHandle hwnd, Shell::WindowHandle) {
+    if (monitor) monitor->leave(hwnd);
 }
 
 } // namespace Module1

@@ -16,9 +16,6 @@ class ClipboardMonitor : public QObject {
     Q_OBJECT
 public:
     explicit ClipboardMonitor(ClipboardPort* port, QObject* parent = nullptr);
-    ~ClipboardMonitor() override;
-
-    static ClipboardMonitor* instance();
 
     // The window that gets the notices from now on; X11 has no viewer chain, so no next viewer.
     Shell::WindowHandle join(Shell::WindowHandle window);
@@ -39,8 +36,8 @@ private:
 
 namespace Module1 {
 
-// Joining and leaving the clipboard notices.
-Shell::WindowHandle SetClipboardViewer(Shell::WindowHandle hwnd);
-void ChangeClipboardChain(Shell::WindowHandle hwnd, Shell::WindowHandle next);
+// Joining and leaving the notices of this monitor; with none, nothing is joined.
+Shell::WindowHandle SetClipboardViewer(ClipboardMonitor* monitor, Shell::WindowHandle hwnd);
+void ChangeClipboardChain(ClipboardMonitor* monitor, Shell::WindowHandle hwnd, Shell::WindowHandle next);
 
 } // namespace Module1

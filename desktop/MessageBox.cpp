@@ -5,17 +5,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 
 namespace Shell {
 
 namespace {
-QPointer<QMessageBox>& asking() {
-    static QPointer<QMessageBox> box;
-    return box;
-}
+// Marks a box that asks, so that closeQuestion finds it among the open windows.
+constexpr char kAsking[] = "zepaAsking";
+
 // Our own pictures, at the box's scale: the style's are dated and blurry at 2x.
 void useOwnIcon(QMessageBox& box, QMessageBox::Icon icon, QWidget* parent) {
     if (icon == QMessageBox::NoIcon) return;
@@ -38,15 +36,16 @@ int askMessage(QMessageBox::Icon icon, const QString& text, const QStringList& b
     if (added.isEmpty()) return -1;
     box.setDefaultButton(added.first());
     box.setEscapeButton(added.last());
-    asking() = &box;
+    box.setProperty(kAsking, true);
     box.exec();
-    asking() = nullptr;
     const qsizetype chosen = added.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
     return chosen < 0 ? static_cast<int>(added.size() - 1) : static_cast<int>(chosen);
 }
 
 void closeQuestion() {
-    if (asking()) asking()->reject();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->property(kAsking).toBool())
+            box->reject();
 }
 
 void showMessage(QMessageBox::Icon icon, const QString& text, QWidget* parent) {

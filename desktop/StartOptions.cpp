@@ -21,6 +21,8 @@ bool named(const EnvReader& env, const char* name) {
     return value && *value;
 }
 
+// Qt keeps its message handler process-wide as a bare function pointer with no context, so the
+// handler it replaced can only be kept at the same scope.
 QtMessageHandler& previousHandler() {
     static QtMessageHandler h = nullptr;
     return h;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 namespace {
+// A signal handler is given nothing but the signal's number: the pipe's end must be at this scope.
 volatile sig_atomic_t writeEnd = -1;
 
 extern "C" void onSignal(int number) {

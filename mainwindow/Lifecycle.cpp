@@ -7,12 +7,8 @@
 
 namespace Lifecycle {
 
-namespace {
-bool requested = false;
-} // namespace
-
 bool Sequence::run(const QString& name, const Step& step) {
-    trace().append(name);
+    if (const auto& ran = seams().stepRan) ran(name);
     const auto& failures = seams().failures;
     if (const std::optional<QString> planted = failures ? failures(name) : std::nullopt) {
         if (!planted->isEmpty()) lastFailure_ = *planted;
@@ -25,24 +21,15 @@ bool Sequence::run(const QString& name, const Step& step) {
     return ok;
 }
 
-QStringList& trace() {
-    static QStringList steps;
-    return steps;
-}
-
-void endProcess() {
+bool endProcess() {
     if (const auto& end = seams().endProcess) {
         end();
-        return;
+        return false;
     }
     // Leaves every event loop at once, the main one and those of boxes open within it: no handler
     // runs after this, and a box opened by the code that unwinds returns at once.
-    requested = true;
     QCoreApplication::exit(0);
-}
-
-bool endRequested() {
-    return requested;
+    return true;
 }
 
 } // namespace Lifecycle

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -24,14 +23,10 @@ private:
     QString lastFailure_;
 };
 
-// Names of the steps run so far, in order, as "Form_Load/skin" (tests read and clear it).
-QStringList& trace();
-
 // Ends the process (tests put their own end in seams().endProcess; chosen steps fail through
-// seams().failures).
-void endProcess();
-// Whether the process was asked to end. Ending leaves every event loop running at the time,
-// but a loop started later (the main one, after a start-up box) would not know; it asks here.
-bool endRequested();
+// seams().failures). Returns whether the event loops were told to end: those running at the
+// time leave, but a loop started later (the main one, after a start-up box) would not know, so
+// the caller keeps the answer for it.
+bool endProcess();
 
 } // namespace Lifecycle

@@ -15,6 +15,7 @@
 #include <optional>
 
 class ClipHistory;
+class ClipboardMonitor;
 class FileSys;
 class FindBox;
 class PrimarySelection;
@@ -101,6 +102,10 @@ public:
     QString winDir;                           // the Windows folder as read at start-up
     Shell::WindowHandle nextViewer = nullptr; // X11 has no viewer chain: stays null
     Shell::WndProc prevWndProc = nullptr;
+    // Given by whoever starts the program: the notices start-up joins (null: none) and the name
+    // of the clipboard reader chosen, as the about box shows it (empty: none watches).
+    ClipboardMonitor* monitor = nullptr;
+    QString clipboardReader;
 
     // The entry number each list position stands for (after a wrap, labels repeat).
     QList<int> txtNumbers;
@@ -159,6 +164,8 @@ public:
     void menuExit_Click();
     // A logout, Ctrl+C or hang-up: the same shutdown as 退出, whatever box is open.
     void endBySignal();
+    // Whether shutdown told the process to end: the main loop must then not start.
+    bool endRequested() const { return endRequested_; }
 
     // Capture.
     void menuDetectClpBd_Click();
@@ -240,6 +247,7 @@ private:
     void showSoon();
 
     bool unloaded_ = false;
+    bool endRequested_ = false;
     QList<Captured> capturedTxt_;
     QList<Captured> capturedImg_;
     QTimer showTimer_;

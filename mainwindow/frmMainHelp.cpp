@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The help menu: the user manual, the forum and the about box.
-#include "clipboard/ClipboardChoice.h"
 #include "desktop/Browser.h"
 #include "desktop/MessageBox.h"
 #include "mainwindow/frmMain.h"
@@ -27,7 +26,7 @@ void frmMain::menuDownload_Click() {
 }
 
 void frmMain::menuAbout_Click() {
-    const QString reader = Shell::clipboardReaderName();
+    const QString& reader = clipboardReader;
     Shell::showMessage(QMessageBox::Information,
                        QStringLiteral("Zepa超级剪贴板 2.2版\n\n"
                                       "记录经过系统剪贴板的每一段文本和每一张图片，"

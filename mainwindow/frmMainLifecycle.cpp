@@ -47,7 +47,8 @@ void frmMain::Form_Load() {
     s.run(QStringLiteral("Form_Load/tray"), always([this] { funAddTray(tray, this); }));
     // The chain is joined before the procedure is replaced: what is on the clipboard at start is
     // not taken.
-    s.run(QStringLiteral("Form_Load/viewer"), always([this] { nextViewer = SetClipboardViewer(this); }));
+    s.run(QStringLiteral("Form_Load/viewer"),
+          always([this] { nextViewer = SetClipboardViewer(monitor, this); }));
     const bool replaced = s.run(QStringLiteral("Form_Load/procedure"),
                                 always([this] { prevWndProc = Shell::setWindowProc(this, &funWndProc); }));
     if (!replaced || !prevWndProc) showStartupError(s, this);
@@ -67,10 +68,11 @@ void frmMain::Form_Unload(int& cancel) {
     s.run(QStringLiteral("Form_Unload/clearData"), always([this] { menuClearData_Click(); }));
     s.run(QStringLiteral("Form_Unload/fileSys"), always([this] { fileSys.reset(); }));
     s.run(QStringLiteral("Form_Unload/tray"), always([this] { funDelTray(tray); }));
-    s.run(QStringLiteral("Form_Unload/viewer"), always([this] { ChangeClipboardChain(this, nextViewer); }));
+    s.run(QStringLiteral("Form_Unload/viewer"),
+          always([this] { ChangeClipboardChain(monitor, this, nextViewer); }));
     s.run(QStringLiteral("Form_Unload/procedure"),
           always([this] { Shell::setWindowProc(this, prevWndProc); }));
-    s.run(QStringLiteral("Form_Unload/end"), always([] { Lifecycle::endProcess(); }));
+    s.run(QStringLiteral("Form_Unload/end"), always([this] { endRequested_ |= Lifecycle::endProcess(); }));
 }
 
 void frmMain::menuExit_Click() {
@@ -82,7 +84,7 @@ void frmMain::endBySignal() {
     // Once shutdown has begun, a further signal only leaves a box that shutdown itself opened
     // (a write error while clearing); the shutdown then goes on to its end.
     if (unloaded_) {
-        Lifecycle::endProcess();
+        endRequested_ |= Lifecycle::endProcess();
         return;
     }
     menuExit_Click();

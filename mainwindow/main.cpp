@@ -19,7 +19,6 @@
 #include "history/RemoteAnswers.h"
 #include "mainwindow/HeldEntries.h"
 #include "mainwindow/Icons.h"
-#include "mainwindow/Lifecycle.h"
 #include "mainwindow/frmMain.h"
 #include "settings/AppFolders.h"
 #include "settings/RunningSettings.h"
@@ -123,6 +122,8 @@ int main(int argc, char* argv[]) {
     ClipHistory history(*clipboard.port, archive, settings);
 
     frmMain form(history);
+    form.monitor = &monitor;
+    form.clipboardReader = clipboard.readerName;
     QObject::connect(&instance, &SingleInstance::activationRequested, &form, [&form] {
         form.setWindowState(form.windowState() & ~Qt::WindowMinimized);
         form.show();
@@ -229,7 +230,7 @@ int main(int argc, char* argv[]) {
     HeldEntries::archiveEarlier(history, &form);
     if (!clipboard.watching) Shell::explainNoCapture(&form);
     // A signal during a start-up box has already run the shutdown; the main loop must not start.
-    const int status = Lifecycle::endRequested() ? 0 : app.exec();
+    const int status = form.endRequested() ? 0 : app.exec();
     // Entries already handed to the archive get their last try; the window is gone meanwhile.
     form.hide();
     HeldEntries::finish(history, !signalled);

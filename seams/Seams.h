@@ -28,6 +28,8 @@ struct Seams {
     std::function<bool(const QString& commandLine)> browser;
     // Start-up and shutdown steps: a description for a step that should fail.
     std::function<std::optional<QString>(const QString& step)> failures;
+    // Told the name of each start-up and shutdown step as it runs ("Form_Load/skin").
+    std::function<void(const QString& step)> stepRan;
     // How shutdown ends the process.
     std::function<void()> endProcess;
     // The window shows captures at most this often (ms); 0 shows each at once.

@@ -216,13 +216,13 @@ private:
         // The window is never shown here, yet each test looks at what it shows.
         seams().deferWhileHidden = false;
         form->fileSys = std::make_unique<FileSys>();
-        if (monitor) form->nextViewer = Module1::SetClipboardViewer(form.get());
+        if (monitor) form->nextViewer = Module1::SetClipboardViewer(monitor.get(), form.get());
         form->prevWndProc = Shell::setWindowProc(form.get(), &Module1::funWndProc);
     }
     void closeWindow() {
         if (!form) return;
         Shell::setWindowProc(form.get(), form->prevWndProc);
-        if (monitor) Module1::ChangeClipboardChain(form.get(), form->nextViewer);
+        if (monitor) Module1::ChangeClipboardChain(monitor.get(), form.get(), form->nextViewer);
         form.reset();
     }
 

@@ -227,7 +227,7 @@ TEST_F(MonitorTest, ChangesHandledOneByOneAreEachCaptured) {
     EXPECT_EQ(history().text(4), t("one by one 4"));
 
     // After leaving, changes are no longer announced.
-    ChangeClipboardChain(form.get(), form->nextViewer);
+    ChangeClipboardChain(monitor.get(), form.get(), form->nextViewer);
     clip.putText(t("after leaving"));
     runEventLoop();
     EXPECT_EQ(monitor->noticesDelivered(), 5u);

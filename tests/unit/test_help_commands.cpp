@@ -206,3 +206,22 @@ TEST_F(HelpCommands, TheAboutBoxNamesTheProgramAndItsVersionAndChangesNothing) {
     EXPECT_EQ(history().txt().count, 1);
     EXPECT_EQ(form->lTip->text(), QStringLiteral("就绪"));
 }
+
+TEST_F(HelpCommands, TheAboutBoxNamesTheReaderTheWindowWasGiven) {
+    const struct {
+        QString reader;
+        QString line;
+    } cases[] = {
+        {QStringLiteral("X11"), QStringLiteral("剪贴板读取：X11")},
+        {QStringLiteral("Wayland data-control"), QStringLiteral("剪贴板读取：Wayland data-control")},
+        {QString(), QStringLiteral("剪贴板读取：无（此桌面不允许监视剪贴板）")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        messages.clear();
+        form->clipboardReader = c.reader;
+        form->menuAbout_Click();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].text.endsWith(c.line)) << messages[0].text.toStdString();
+    }
+}

@@ -15,7 +15,6 @@
 #include "history/ArchiveWriter.h"
 #include "history/ClipHistory.h"
 #include "mainwindow/HistoryList.h"
-#include "mainwindow/Lifecycle.h"
 #include "mainwindow/PictureBox.h"
 #include "mainwindow/TextBox.h"
 #include "mainwindow/frmMain.h"
@@ -63,7 +62,8 @@ protected:
         seams().message = [this](const Shell::ShownMessage& m) { messages.push_back(m); };
         seams().endProcess = [this] { ++ended; };
         seams().failures = {};
-        Lifecycle::trace().clear();
+        seams().stepRan = [this](const QString& step) { trace << step; };
+        form.monitor = &monitor;
         qApp->setStyleSheet(QString());
         // Start-up shows the tray icon. Where the platform is not X11 (the tests run offscreen) and
         // offers no tray of its own, Qt's tray watcher asks for a signal only the X11 platform has.
@@ -106,6 +106,7 @@ protected:
     ClipHistory history{clip, archive, testSettings()};
     ClipboardMonitor monitor{&clip};
     std::vector<Shell::ShownMessage> messages;
+    QStringList trace; // the steps run, in order
     int ended = 0;
     frmMain form{history};
 };
@@ -115,7 +116,7 @@ TEST_F(LifecycleTest, StartUpRunsEveryStepInOrderAndAcquiresEverything) {
     history.setImgCount(3);
     form.Form_Load();
 
-    EXPECT_EQ(Lifecycle::trace(), kStartup);
+    EXPECT_EQ(trace, kStartup);
     EXPECT_EQ(qApp->styleSheet(), QString::fromUtf8(kSheet));
     EXPECT_EQ(history.txt().count, 0);
     EXPECT_EQ(history.img().count, 0);
@@ -145,11 +146,11 @@ TEST_F(LifecycleTest, ShutdownRunsEveryStepInOrderAndReleasesEverything) {
     Shell::sendMessage(&form, Shell::WM_DRAWCLIPBOARD, 0, 0);
     history.waitForPictures();
     ASSERT_TRUE(QFile::exists(Running::funCacheFile(QStringLiteral("图像00"))));
-    Lifecycle::trace().clear();
+    trace.clear();
 
     form.menuExit_Click();
 
-    EXPECT_EQ(Lifecycle::trace(), kShutdown);
+    EXPECT_EQ(trace, kShutdown);
     EXPECT_FALSE(QFile::exists(Running::funCacheFile(QStringLiteral("图像00"))))
         << "the cache is emptied before the file service goes";
     EXPECT_EQ(form.lstTxt->count(), 0);
@@ -165,15 +166,15 @@ TEST_F(LifecycleTest, ShutdownRunsEveryStepInOrderAndReleasesEverything) {
     // The close that ending the process brings does not run the sequence again.
     form.close();
     EXPECT_EQ(ended, 1);
-    EXPECT_EQ(Lifecycle::trace(), kShutdown);
+    EXPECT_EQ(trace, kShutdown);
 }
 
 TEST_F(LifecycleTest, TheCloseBoxRunsTheSameShutdown) {
     form.Form_Load();
     form.show();
-    Lifecycle::trace().clear();
+    trace.clear();
     form.close();
-    EXPECT_EQ(Lifecycle::trace(), kShutdown);
+    EXPECT_EQ(trace, kShutdown);
     EXPECT_EQ(ended, 1);
 }
 
@@ -183,11 +184,12 @@ TEST_F(LifecycleTest, AFailingStepIsSkippedAndTheSequenceGoesOn) {
     for (const QString& step : kStartup) {
         SCOPED_TRACE(step.toStdString());
         frmMain fresh(history);
+        fresh.monitor = &monitor;
         messages.clear();
-        Lifecycle::trace().clear();
+        trace.clear();
         plant({{step, QStringLiteral("出错了")}});
         fresh.Form_Load();
-        EXPECT_EQ(Lifecycle::trace(), kStartup);
+        EXPECT_EQ(trace, kStartup);
         const bool reports =
             step.endsWith(QStringLiteral("/procedure")) || step.endsWith(QStringLiteral("/winDir"));
         ASSERT_EQ(messages.size(), reports ? 1u : 0u);
@@ -203,13 +205,14 @@ TEST_F(LifecycleTest, AFailingStepIsSkippedAndTheSequenceGoesOn) {
     for (const QString& step : kShutdown) {
         SCOPED_TRACE(step.toStdString());
         frmMain fresh(history);
+        fresh.monitor = &monitor;
         seams().failures = {};
         fresh.Form_Load();
-        Lifecycle::trace().clear();
+        trace.clear();
         ended = 0;
         plant({{step, QStringLiteral("出错了")}});
         fresh.menuExit_Click();
-        EXPECT_EQ(Lifecycle::trace(), kShutdown);
+        EXPECT_EQ(trace, kShutdown);
         EXPECT_EQ(ended, step.endsWith(QStringLiteral("/end")) ? 0 : 1);
         Shell::setWindowProc(&fresh, &Shell::defaultWndProc);
     }
@@ -248,6 +251,7 @@ TEST_F(LifecycleTest, StartUpErrorTextCarriesTheMostRecentEarlierFailure) {
         QFile::remove(skin);
         if (!c.skinBytes.isNull()) writeFile(skin, c.skinBytes);
         frmMain fresh(history);
+        fresh.monitor = &monitor;
         messages.clear();
         plant(c.failures);
         fresh.Form_Load();

@@ -46,12 +46,12 @@ protected:
         seams().showEveryMs = 0;
         seams().deferWhileHidden = false;
         snapMonitor = std::make_unique<ClipboardMonitor>(port.get());
-        window->nextViewer = SetClipboardViewer(window.get());
+        window->nextViewer = SetClipboardViewer(snapMonitor.get(), window.get());
         window->prevWndProc = Shell::setWindowProc(window.get(), &funWndProc);
     }
     void TearDown() override {
         Shell::setWindowProc(window.get(), window->prevWndProc);
-        ChangeClipboardChain(window.get(), window->nextViewer);
+        ChangeClipboardChain(snapMonitor.get(), window.get(), window->nextViewer);
         snapMonitor.reset();
         window.reset();
         snapshotHistory.reset();
