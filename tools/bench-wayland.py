@@ -259,7 +259,7 @@ def one_run(setup, build, texts, pace_ms, tmp, perf_out=None, hidden=False):
             raise RuntimeError("the main window is shown although started hidden")
 
         if perf_out:
-            perf = subprocess.Popen(["perf", "record", "--call-graph", "dwarf", "-F", "1000", "-o", f"{perf_out}/{setup}.perf.data",
+            perf = subprocess.Popen(["perf", "record", "--call-graph", "dwarf", "-F", os.environ.get("PERF_FREQ", "1000"), "-o", f"{perf_out}/{setup}.perf.data",
                                      "-p", str(pid)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             time.sleep(1.0)
         owner.cmd("reset")
@@ -327,7 +327,7 @@ def main():
         if args.perf:
             os.makedirs(args.perf, exist_ok=True)
             for setup in setups:
-                one_run(setup, build, args.texts, args.pace, tmp, perf_out=os.path.abspath(args.perf))
+                one_run(setup, build, args.texts, args.pace, tmp, perf_out=os.path.abspath(args.perf), hidden=args.hidden)
                 with open(f"{args.perf}/{setup}.txt", "w") as out:
                     subprocess.run(["perf", "report", "--stdio", "--no-children", "--percent-limit", "0.5",
                                     "-i", f"{args.perf}/{setup}.perf.data"], stdout=out,

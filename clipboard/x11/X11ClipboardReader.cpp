@@ -193,7 +193,9 @@ void X11ClipboardReader::Worker::run() {
             }
             timeoutMs = int(std::chrono::ceil<std::chrono::milliseconds>(left).count());
         }
-        xcb_flush(c_);
+        // With no change in progress only the last change's window waits to be destroyed: it
+        // goes out with the next change's first request, which saves waking the server for it.
+        if (change_) xcb_flush(c_);
         pollfd fds[2] = {{xcb_get_file_descriptor(c_), POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
         if (poll(fds, 2, timeoutMs) < 0 && errno != EINTR) return;
         if (fds[1].revents) return;
@@ -332,7 +334,6 @@ void X11ClipboardReader::Worker::advance(Step after) {
 void X11ClipboardReader::Worker::finish() {
     std::unique_ptr<Change> ch = std::move(change_);
     xcb_destroy_window(c_, ch->window);
-    xcb_flush(c_);
     // Decoded here, so the UI thread never spends a picture's decoding time.
     if (!ch->imageBytes.isEmpty()) ch->snapshot.image = IncomingPicture::decode(std::move(ch->imageBytes));
     deliver(std::move(ch->snapshot));
