@@ -7,8 +7,17 @@
 namespace ClipboardFormats {
 
 namespace {
-QString baseType(const QString& format) {
-    return format.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
+// The MIME type without its parameters, as the owner wrote it: compared without regard to case.
+// A view, not a copy: capture asks this of every format of every change.
+QStringView baseType(const QString& format) {
+    QStringView t(format);
+    const qsizetype semicolon = t.indexOf(u';');
+    if (semicolon >= 0) t = t.first(semicolon);
+    return t.trimmed();
+}
+
+bool is(QStringView type, QLatin1StringView name) {
+    return type.compare(name, Qt::CaseInsensitive) == 0;
 }
 
 const QStringList& readableImageTypes() {
@@ -27,27 +36,28 @@ template <typename Pred> bool any(const QStringList& formats, Pred pred) {
 } // namespace
 
 bool isRichText(const QString& format) {
-    const QString t = baseType(format);
-    return t == QLatin1String("text/rtf") || t == QLatin1String("text/richtext") ||
-           t == QLatin1String("application/rtf");
+    const QStringView t = baseType(format);
+    return is(t, QLatin1StringView("text/rtf")) || is(t, QLatin1StringView("text/richtext")) ||
+           is(t, QLatin1StringView("application/rtf"));
 }
 
 // Only what the owner itself offers as plain text counts: a bare file list is not a text.
 bool isPlainText(const QString& format) {
-    return baseType(format) == QLatin1String("text/plain");
+    return is(baseType(format), QLatin1StringView("text/plain"));
 }
 
 bool isImage(const QString& format) {
-    const QString t = baseType(format);
-    return t == QLatin1String("application/x-qt-image") || readableImageTypes().contains(t);
+    const QStringView t = baseType(format);
+    return is(t, QLatin1StringView("application/x-qt-image")) ||
+           readableImageTypes().contains(t, Qt::CaseInsensitive);
 }
 
 bool isFileList(const QString& format) {
-    return baseType(format) == QLatin1String("text/uri-list");
+    return is(baseType(format), QLatin1StringView("text/uri-list"));
 }
 
 bool isPasswordHint(const QString& format) {
-    return baseType(format) == QLatin1String("x-kde-passwordmanagerhint");
+    return is(baseType(format), QLatin1StringView("x-kde-passwordmanagerhint"));
 }
 
 bool offersRichText(const QStringList& formats) {
@@ -81,10 +91,10 @@ QString bestImageFormat(const QStringList& formats) {
         "image/gif", "image/jpeg"};
     for (const char* p : preferred) {
         for (const QString& f : formats)
-            if (baseType(f) == QLatin1String(p)) return f;
+            if (is(baseType(f), QLatin1StringView(p))) return f;
     }
     for (const QString& f : formats)
-        if (isImage(f) && baseType(f) != QLatin1String("application/x-qt-image")) return f;
+        if (isImage(f) && !is(baseType(f), QLatin1StringView("application/x-qt-image"))) return f;
     for (const QString& f : formats)
         if (isImage(f)) return f;
     return {};

@@ -36,6 +36,9 @@ public:
     // Whether reading asks the owner and waits for its answer. A port that answers from what a
     // reader fetched beforehand does not: reading it takes no time worth telling the user about.
     virtual bool readsWait() const { return false; }
+    // Whether changes reach us through a reader of our own rather than through Qt's clipboard,
+    // whose own notices of changes are then of no use to capture.
+    virtual bool watchesOnItsOwn() const { return false; }
 
 signals:
     // Something else (or we ourselves) changed the clipboard.

@@ -30,6 +30,7 @@ public:
     void putImage(const QImage& image) override;
     void clear() override;
     void setWatching(bool on) override;
+    bool watchesOnItsOwn() const override { return true; }
 
     // What the owner says about the content being a password; null when it says nothing.
     QByteArray passwordHint() const override { return snapshot_.passwordHint; }

@@ -19,9 +19,11 @@ int removeLeftovers(const QStringList& folders) {
         const QString dir = QDir(folder).canonicalPath();
         if (dir.isEmpty() || seen.contains(dir)) continue;
         seen << dir;
-        const QStringList names = QDir(dir).entryList({FileWriter::temporaryPrefix() + QLatin1Char('*')},
-                                                      QDir::Files | QDir::Hidden | QDir::System);
+        // Picked by their prefix here: a name filter would compile a regular expression (and load
+        // its library) at every start for this one look.
+        const QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
         for (const QString& name : names) {
+            if (!name.startsWith(FileWriter::temporaryPrefix())) continue;
             const QByteArray path = QFile::encodeName(dir + QLatin1Char('/') + name);
             // A folder shared with another running copy holds its writes in progress: those are
             // locked, and stay.

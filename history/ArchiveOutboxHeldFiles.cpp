@@ -147,9 +147,9 @@ QPair<int, int> ArchiveOutbox::adopt(const QStringList& heldFolders, const QStri
         }
     }
     const QDir cache(cacheFolder);
-    for (const QString& name : cache.entryList({QStringLiteral("held-*.bmp")}, QDir::Files, QDir::Name)) {
+    for (const QString& name : cache.entryList(QDir::Files, QDir::Name)) { // no name filter: no regex
         int number = -1;
-        if (!isHeldName(name, &number)) continue;
+        if (!name.startsWith(QLatin1String("held-")) || !isHeldName(name, &number)) continue;
         HeldPicture h;
         h.id = nextId_++;
         h.picture = ArchivedPicture{number, cache.filePath(name), QImage()};

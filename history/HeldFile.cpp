@@ -134,9 +134,11 @@ QStringList HeldFile::find(const QStringList& folders) {
     QStringList out;
     for (const QString& folder : folders) {
         const QDir dir(folder);
-        for (const QString& name :
-             dir.entryList({kPrefix + QLatin1Char('*') + kSuffix}, QDir::Files, QDir::Name))
-            out << dir.filePath(name);
+        // Picked by hand: a name filter compiles a regular expression, at every start.
+        for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
+            if (name.size() >= kPrefix.size() + kSuffix.size() && name.startsWith(kPrefix) &&
+                name.endsWith(kSuffix))
+                out << dir.filePath(name);
     }
     return out;
 }

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/frmMain.h"
 
+#include "clipboard/ClipboardPort.h"
+#include "desktop/ToolkitClipboardNotices.h"
 #include "desktop/Twips.h"
 #include "files/FileSys.h"
+#include "history/ClipHistory.h"
 #include "mainwindow/HistoryList.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/PictureBox.h"
 #include "mainwindow/TextBox.h"
 #include "mainwindow/ToolBar.h"
+#include "seams/Seams.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -68,6 +72,10 @@ frmMain::frmMain(ClipHistory& model, QWidget* parent) : QMainWindow(parent), his
     connectHandlers();
     connectHistory();
     createWaysIn();
+    if (history.clipboard().watchesOnItsOwn()) {
+        toolkitNotices_ = std::make_unique<ToolkitClipboardNotices>();
+        followScreen();
+    }
 }
 
 frmMain::~frmMain() = default;
@@ -272,12 +280,27 @@ void frmMain::closeEvent(QCloseEvent* event) {
 void frmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!isMinimized()) catchUp();
+    followScreen();
+}
+
+void frmMain::hideEvent(QHideEvent* event) {
+    QMainWindow::hideEvent(event);
+    followScreen();
+}
+
+void frmMain::followScreen() {
+    if (!toolkitNotices_ || !seams().deferWhileHidden) return;
+    if (onScreen())
+        toolkitNotices_->resume();
+    else
+        toolkitNotices_->suspend();
 }
 
 void frmMain::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange) return;
     if (isVisible() && !isMinimized()) catchUp();
+    followScreen();
     // The window has no maximise button, but some window managers offer one anyway (they ignore
     // the hint): a maximised window is put back at once, since its controls never grow.
     if (windowState() & Qt::WindowMaximized) {

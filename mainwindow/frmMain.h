@@ -28,6 +28,7 @@ class HistoryList;
 class PictureBox;
 class StretchView;
 class ToolBarStrip;
+class ToolkitClipboardNotices;
 class ToolIcon;
 
 // The main window: its controls, menus and handlers. It shows the history model it is given and
@@ -225,6 +226,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void createControls();
@@ -243,6 +245,8 @@ private:
     void onPictureWritten(int number);
     // The one update when the window comes back on screen.
     void catchUp();
+    // Qt's clipboard notices only while the window is on screen, where a paste may need them.
+    void followScreen();
 
     void showSoon();
 
@@ -253,6 +257,7 @@ private:
     QTimer showTimer_;
     QElapsedTimer lastShown_;
     QHash<QString, QSize> tipSizes_; // the status line's size for each text it has shown
+    std::unique_ptr<ToolkitClipboardNotices> toolkitNotices_;
 };
 
 namespace Module1 {

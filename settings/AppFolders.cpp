@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,13 +52,24 @@ QString skinFile(const RunningSettings& settings) {
     return share + QStringLiteral("/skin.she");
 }
 
+namespace {
+// "图像NN.bmp", NN two ASCII digits: checked by hand, since a regular expression would load its
+// library at every start for this alone.
+bool isCacheName(const QString& name) {
+    static const QString prefix = QStringLiteral("图像");
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const qsizetype n = prefix.size();
+    return name.size() == n + 6 && name.startsWith(prefix) && digit(name[n]) && digit(name[n + 1]) &&
+           QStringView(name).sliced(n + 2) == u".bmp";
+}
+} // namespace
+
 int removeStaleCache(const RunningSettings& settings, const QString& temporaryPrefix) {
-    static const QRegularExpression kCacheName(QStringLiteral("^图像[0-9][0-9]\\.bmp$"));
     QDir cache(settings.imageCacheFolder());
     int removed = 0;
     for (const QString& name : cache.entryList(QDir::Files | QDir::Hidden)) {
-        const bool stale = kCacheName.match(name).hasMatch() ||
-                           (!temporaryPrefix.isEmpty() && name.startsWith(temporaryPrefix));
+        const bool stale =
+            isCacheName(name) || (!temporaryPrefix.isEmpty() && name.startsWith(temporaryPrefix));
         if (stale && cache.remove(name)) ++removed;
     }
     return removed;

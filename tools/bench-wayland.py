@@ -16,7 +16,8 @@ and is fed the same short texts at the same pace: on X11 by benchowner, on sway 
 divided by the texts found in the archive pages. sway refuses root, so it runs as the
 unprivileged test user of tools/test-user.sh; this script must run as root.
 
-  --hidden     the program starts with --hidden: its window stays in the tray all along
+  --hidden     the program starts with --hidden: its window stays in the tray all along (on sway,
+               swaybar's tray on a session bus of the test user's own)
   --perf DIR   also records each setup once with `perf record -g` (a run of its own, not counted)
                and writes DIR/SETUP.perf.data and a report DIR/SETUP.txt
 Build first: cmake --build build --target zepaclip benchowner wlbenchowner
@@ -127,7 +128,7 @@ class X11Desktop(Desktop):
 
 
 class SwayDesktop(Desktop):
-    def __init__(self, tmp, xwayland, floating):
+    def __init__(self, tmp, xwayland, floating, tray=False):
         self.user = test_user()
         self.runtime = f"{tmp}/run-sway"
         os.makedirs(self.runtime, mode=0o700)
@@ -138,8 +139,17 @@ class SwayDesktop(Desktop):
             if floating:
                 f.write('for_window [app_id="zepaclip"] floating enable\n'
                         'for_window [class="zepaclip"] floating enable\n')
+            if tray:  # swaybar's tray: the StatusNotifierWatcher and host on a session bus of its own
+                f.write("bar {\n  position top\n  tray_output *\n}\n")
         self.base = {"HOME": f"/home/{self.user}", "USER": self.user, "PATH": "/usr/local/bin:/usr/bin:/bin",
                      "LANG": "C.UTF-8", "XDG_RUNTIME_DIR": self.runtime}
+        self.bus = None
+        if tray:
+            self.bus = self._popen(["dbus-daemon", "--session", "--nofork", f"--address=unix:path={self.runtime}/bus"],
+                                   {}, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if not wait_until(lambda: os.path.exists(f"{self.runtime}/bus"), 10):
+                raise RuntimeError("no session bus")
+            self.base["DBUS_SESSION_BUS_ADDRESS"] = f"unix:path={self.runtime}/bus"
         self.sway = self._popen(["sway", "-c", conf], dict(WLR_BACKENDS="headless", WLR_RENDERER="pixman",
                                                            WLR_LIBINPUT_NO_DEVICES="1"),
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
@@ -159,6 +169,13 @@ class SwayDesktop(Desktop):
                 raise RuntimeError("sway started without XWayland")
             self.env["DISPLAY"] = names[1]
         self.owner_exe = "wlbenchowner"
+        # The program picks its kind of tray icon when it starts: the host must be there before.
+        if tray and not wait_until(lambda: "true" in self.popen(
+                ["gdbus", "call", "--session", "--dest", "org.kde.StatusNotifierWatcher", "--object-path",
+                 "/StatusNotifierWatcher", "--method", "org.freedesktop.DBus.Properties.Get",
+                 "org.kde.StatusNotifierWatcher", "IsStatusNotifierHostRegistered"],
+                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).communicate(timeout=20)[0].decode(), 20):
+            raise RuntimeError("swaybar registered no tray host")
 
     def _popen(self, argv, env, **kw):
         words = [f"{k}={v}" for k, v in dict(self.base, **env).items()]
@@ -181,6 +198,9 @@ class SwayDesktop(Desktop):
         except (OSError, subprocess.TimeoutExpired):
             os.killpg(self.sway.pid, signal.SIGKILL)
             self.sway.wait()
+        if self.bus:
+            self.bus.terminate()
+            self.bus.wait(10)
 
 
 class Owner(bench.Owner):
@@ -226,7 +246,7 @@ def one_run(setup, build, texts, pace_ms, tmp, perf_out=None, hidden=False):
     work = tempfile.mkdtemp(prefix=f"{setup}-", dir=tmp)
     os.chmod(work, 0o755)
     desktop = (X11Desktop(work) if setup == "x11" else
-               SwayDesktop(work, setup.startswith("sway-xwayland"), setup.endswith("-float")))
+               SwayDesktop(work, setup.startswith("sway-xwayland"), setup.endswith("-float"), tray=hidden))
     owner = prog = perf = None
     try:
         app = f"{work}/app"
@@ -259,7 +279,7 @@ def one_run(setup, build, texts, pace_ms, tmp, perf_out=None, hidden=False):
             raise RuntimeError("the main window is shown although started hidden")
 
         if perf_out:
-            perf = subprocess.Popen(["perf", "record", "--call-graph", "dwarf", "-F", "1000", "-o", f"{perf_out}/{setup}.perf.data",
+            perf = subprocess.Popen(["perf", "record", "--call-graph", "dwarf", "-F", os.environ.get("PERF_FREQ", "1000"), "-o", f"{perf_out}/{setup}.perf.data",
                                      "-p", str(pid)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             time.sleep(1.0)
         owner.cmd("reset")
@@ -327,7 +347,7 @@ def main():
         if args.perf:
             os.makedirs(args.perf, exist_ok=True)
             for setup in setups:
-                one_run(setup, build, args.texts, args.pace, tmp, perf_out=os.path.abspath(args.perf))
+                one_run(setup, build, args.texts, args.pace, tmp, perf_out=os.path.abspath(args.perf), hidden=args.hidden)
                 with open(f"{args.perf}/{setup}.txt", "w") as out:
                     subprocess.run(["perf", "report", "--stdio", "--no-children", "--percent-limit", "0.5",
                                     "-i", f"{args.perf}/{setup}.perf.data"], stdout=out,

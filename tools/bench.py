@@ -486,10 +486,12 @@ def session_huge(prog, owner, data, display):
     return r
 
 
-def bare_floor(build, display, tmp):
-    """Idle resident memory of a bare Qt Widgets window with a tray icon (tests/bench/benchbare)."""
+def bare_floor(build, display, tmp, label=None):
+    """Idle resident memory of a bare Qt Widgets window with a tray icon (tests/bench/benchbare);
+    with a label, the window shows that text instead of its Latin name."""
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=tmp)
-    p = subprocess.Popen([f"{build}/bench/benchbare"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    p = subprocess.Popen([f"{build}/bench/benchbare", *([label] if label else [])], env=env,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         tree = Tree(p.pid)
         time.sleep(0.5)
@@ -673,6 +675,8 @@ def floors(owner, data, display, build, tmp):
         r[key] = fetch + int(res.stdout.split("=")[1]) / 1e6
     owner.cmd("clear")
     r["bare_rss_mb"] = bare_floor(build, display, tmp)
+    # The same with Chinese text, as our window shows: what its CJK font costs alone.
+    r["bare_cjk_rss_mb"] = bare_floor(build, display, tmp, "文本数据 图片数据 就绪")
     return r
 
 
@@ -790,7 +794,8 @@ def table(summary, floor):
             cells.append("–" if v is None else ("yes" if v is True else "no" if v is False else fmt.format(v)))
         lines.append(f"| {label} | " + " | ".join(cells) + f" | {target} |")
     lines.append("")
-    lines.append(f"Idle floor: a bare Qt Widgets window with a tray icon, VmRSS {floor['bare_rss_mb']:.1f} MB.")
+    lines.append(f"Idle floor: a bare Qt Widgets window with a tray icon, VmRSS {floor['bare_rss_mb']:.1f} MB "
+                 f"({floor['bare_cjk_rss_mb']:.1f} MB with a label in Chinese).")
     lines.append("Floor (xclip -o, plus PNG decode and one BMP write for pictures), CPU: "
                  f"short text {floor['text'] * 1000:.1f} ms, 10 MiB text {floor['big_text'] * 1000:.0f} ms, "
                  f"3840×2160 PNG {floor['png4k'] * 1000:.0f} ms, 1920×1080 PNG {floor['picture'] * 1000:.0f} ms.")

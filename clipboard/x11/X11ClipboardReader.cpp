@@ -62,6 +62,7 @@ private:
         ClipboardSnapshot snapshot;
         xcb_atom_t textTarget = 0, imageTarget = 0, hintTarget = 0;
         QByteArray imageBytes;
+        bool propertyEvents = false; // whether the window reports changes of its property
     };
 
     xcb_atom_t intern(const char* name);
@@ -72,6 +73,7 @@ private:
     void selectionNotified(const xcb_selection_notify_event_t* ev);
     void propertyChanged(const xcb_property_notify_event_t* ev);
     Reply<xcb_get_property_reply_t> takeProperty();
+    void watchProperty(bool on);
     void stepDone();
     void advance(Step after);
     void finish();
@@ -193,7 +195,9 @@ void X11ClipboardReader::Worker::run() {
             }
             timeoutMs = int(std::chrono::ceil<std::chrono::milliseconds>(left).count());
         }
-        xcb_flush(c_);
+        // With no change in progress only the last change's window waits to be destroyed: it
+        // goes out with the next change's first request, which saves waking the server for it.
+        if (change_) xcb_flush(c_);
         pollfd fds[2] = {{xcb_get_file_descriptor(c_), POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
         if (poll(fds, 2, timeoutMs) < 0 && errno != EINTR) return;
         if (fds[1].revents) return;
@@ -229,9 +233,8 @@ void X11ClipboardReader::Worker::begin() {
     change_ = std::make_unique<Change>();
     change_->window = xcb_generate_id(c_);
     change_->time = pendingTime_;
-    const std::uint32_t mask[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
     xcb_create_window(c_, 0, change_->window, root_, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, mask);
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
     request(Step::Targets, atoms_.targets);
 }
 
@@ -246,7 +249,19 @@ void X11ClipboardReader::Worker::request(Step step, xcb_atom_t target) {
         };
     ch.transfer = std::make_unique<X11Transfer>(incr_, kMaxBytes, std::move(decoder));
     ch.lastProgress = Clock::now();
+    watchProperty(false); // the owner's answer is awaited by its SelectionNotify alone
     xcb_convert_selection(c_, ch.window, clipboard_, target, property_, ch.time);
+}
+
+// Property events matter only for a content that comes in pieces. They are asked for just before
+// the answer is read (which deletes it, and for pieces asks for the first), so no piece can come
+// unseen; while a plain answer is awaited they would only wake this thread once more.
+void X11ClipboardReader::Worker::watchProperty(bool on) {
+    Change& ch = *change_;
+    if (ch.propertyEvents == on) return;
+    ch.propertyEvents = on;
+    const std::uint32_t mask[] = {on ? std::uint32_t(XCB_EVENT_MASK_PROPERTY_CHANGE) : 0u};
+    xcb_change_window_attributes(c_, ch.window, XCB_CW_EVENT_MASK, mask);
 }
 
 Reply<xcb_get_property_reply_t> X11ClipboardReader::Worker::takeProperty() {
@@ -271,6 +286,7 @@ void X11ClipboardReader::Worker::selectionNotified(const xcb_selection_notify_ev
         return;
     X11Transfer& t = *change_->transfer;
     change_->lastProgress = Clock::now();
+    if (ev->property == property_) watchProperty(true);
     const Reply<xcb_get_property_reply_t> r = ev->property == property_ ? takeProperty() : nullptr;
     if (r)
         t.answered(propertyOf(r.get())); // for pieces, the read deleted it, and so asked for the first
@@ -332,7 +348,6 @@ void X11ClipboardReader::Worker::advance(Step after) {
 void X11ClipboardReader::Worker::finish() {
     std::unique_ptr<Change> ch = std::move(change_);
     xcb_destroy_window(c_, ch->window);
-    xcb_flush(c_);
     // Decoded here, so the UI thread never spends a picture's decoding time.
     if (!ch->imageBytes.isEmpty()) ch->snapshot.image = IncomingPicture::decode(std::move(ch->imageBytes));
     deliver(std::move(ch->snapshot));

@@ -11,7 +11,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("benchbare"));
-    window.setCentralWidget(new QLabel(QStringLiteral("benchbare")));
+    // A text given shows instead of the name (Chinese text, to see what its font costs).
+    window.setCentralWidget(new QLabel(argc > 1 ? QString::fromUtf8(argv[1]) : QStringLiteral("benchbare")));
     window.resize(400, 300);
     window.show();
     QPixmap icon(16, 16);

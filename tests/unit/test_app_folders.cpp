@@ -154,9 +154,10 @@ TEST_F(AppFoldersTest, CacheFilesLeftByAKilledCopyAreRemovedAndNothingElse) {
     const QString cache = Running::imageCacheFolder();
     const QStringList stale = {QStringLiteral("图像00.bmp"), QStringLiteral("图像42.bmp"),
                                QStringLiteral("图像99.bmp"), QStringLiteral(".tmp-a1B2c3")};
-    const QStringList kept = {QStringLiteral("图像7.bmp"),      QStringLiteral("图像100.bmp"),
-                              QStringLiteral("图像00.bmp.bak"), QStringLiteral("notes.txt"),
-                              QStringLiteral("图像ab.bmp"),     QStringLiteral(".hidden")};
+    const QStringList kept = {
+        QStringLiteral("图像7.bmp"),  QStringLiteral("图像100.bmp"), QStringLiteral("图像00.bmp.bak"),
+        QStringLiteral("notes.txt"),  QStringLiteral("图像ab.bmp"),  QStringLiteral(".hidden"),
+        QStringLiteral("图像01.BMP"), QStringLiteral("图像٠١.bmp"),  QStringLiteral("x图像01.bmp")};
     for (const QString& name : stale + kept)
         touch(cache + name);
     touch(root + QStringLiteral("/app/data/image/图像01.bmp")); // an archive folder is not the cache

@@ -4,6 +4,7 @@
 // misbehave on purpose (tests/tools/xcbowner.cpp).
 #include "clipboard/SnapshotClipboard.h"
 #include "clipboard/x11/X11ClipboardReader.h"
+#include "desktop/ToolkitClipboardNotices.h"
 
 #include "NoticeRecorder.h"
 
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -546,6 +548,43 @@ TEST(SnapshotClipboard, ChangesReadWhileTheWindowIsBlockedAreEachCaptured) {
     EXPECT_TRUE(window.captured.isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.captured.size() >= 3; }, 5000));
     EXPECT_EQ(window.captured, (QStringList{"blocked-00000", "blocked-00001", "blocked-00002"}));
+}
+
+// Qt's own notices of clipboard changes, off while our window is away: Qt has learnt the formats of
+// an owner offering only a picture; a text is copied while the notices are off; once they are on
+// again, Qt has been told of the change once and reads the new owner's text.
+TEST(ToolkitClipboardNotices, OffWhileSuspendedAndQtReadsTheNewOwnerOnResuming) {
+    ToolkitClipboardNotices notices;
+    ASSERT_TRUE(notices.available()) << "Qt's notice window was not found on its connection";
+    QClipboard* qt = QGuiApplication::clipboard();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString png = dir.filePath(QStringLiteral("p.png"));
+    QImage(7, 5, QImage::Format_RGB32).save(png, "PNG");
+    QObject context;
+    int changes = 0;
+    QObject::connect(qt, &QClipboard::dataChanged, &context, [&] { ++changes; });
+
+    const auto picture = xclip(QStringLiteral("image/png"), png);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes > 0; }, 5000)) << "Qt heard nothing while on";
+    ASSERT_FALSE(qt->mimeData()->hasText()); // Qt now holds the picture owner's format list
+
+    notices.suspend();
+    changes = 0;
+    const QString textFile = dir.filePath(QStringLiteral("t"));
+    QFile f(textFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("after the picture");
+    f.close();
+    const auto text = xclip(QStringLiteral("UTF8_STRING"), textFile);
+    QTest::qWait(300);
+    EXPECT_EQ(changes, 0) << "Qt heard of a change while its notices were off";
+
+    notices.resume();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changes > 0; }, 5000)) << "Qt was not told on resuming";
+    QTest::qWait(200);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(qt->text(), QStringLiteral("after the picture"));
 }
 
 } // namespace
