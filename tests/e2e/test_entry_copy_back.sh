@@ -22,8 +22,13 @@ selected_at() { selected_row && [ "$ROW_Y" -eq "$1" ]; }
 
 zepa_start
 WINDOWS=$(shown_windows)
-copy_texts "entry " 0 2 # three entries: 文本00 to 文本02, the last one selected
+copy_texts "entry " 0 0
 wait_for 10 selected_row || fail "no selected entry found"
+ROW0=$ROW_Y
+# Three entries: 文本00 to 文本02, the last one selected. The list shows a capture a moment after
+# it is read, so wait for the third row itself, not for any selected row.
+copy_texts "entry " 1 2
+wait_for 10 selected_at $((ROW0 + 2 * ROW_H)) || fail "文本02 was not selected"
 ROW2=$ROW_Y
 
 # Tab goes from the text box to the list, Home selects 文本00, Return copies it back.
