@@ -5,6 +5,7 @@
 #include "clipboard/IncomingPicture.h"
 #include "clipboard/x11/X11Targets.h"
 #include "clipboard/x11/X11Transfer.h"
+#include "clipboard/x11/XcbReply.h"
 
 #include <QImage>
 #include <xcb/xcb.h>
@@ -28,11 +29,6 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kStallLimit = std::chrono::milliseconds(2000);
 // One item larger than this is not taken (the owner is left waiting; the window then goes).
 constexpr qsizetype kMaxBytes = qsizetype(1) << 30;
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
 
 } // namespace
 
