@@ -37,9 +37,6 @@ void frmMain::createWaysIn() {
     fillTrayMenu();
     tray.setMenu(trayMenu);
 
-    findBox = new FindBox(client);
-    connect(findBox, &FindBox::chosen, this, &frmMain::showEntry);
-    connect(findBox, &FindBox::copied, this, &frmMain::copyEntry);
     // Two keys no menu item holds; they work wherever the focus is in the window.
     for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_E), QKeySequence(Qt::Key_F3)}) {
         auto* shortcut = new QShortcut(keys, this);
@@ -162,5 +159,11 @@ void frmMain::setPrimaryTaken(bool on) {
 
 void frmMain::openFindBox() {
     showCaptured();
+    // Made at its first use: most sessions never search, and its widgets cost memory at start.
+    if (!findBox) {
+        findBox = new FindBox(client);
+        connect(findBox, &FindBox::chosen, this, &frmMain::showEntry);
+        connect(findBox, &FindBox::copied, this, &frmMain::copyEntry);
+    }
     findBox->open(history);
 }
