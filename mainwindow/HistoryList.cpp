@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/HistoryList.h"
+#include "mainwindow/PlainViewport.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -22,6 +23,12 @@ void HistoryList::selectPosition(int row) {
         return;
     }
     setCurrentRow(row);
+}
+
+bool HistoryList::event(QEvent* event) {
+    const bool handled = QListWidget::event(event);
+    PlainViewport::follow(*this, *event);
+    return handled;
 }
 
 bool HistoryList::viewportEvent(QEvent* event) {
