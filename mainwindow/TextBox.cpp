@@ -2,7 +2,7 @@
 // The text box: how the user's changes reach the stored text, and the input that makes them.
 #include "mainwindow/TextBox.h"
 #include "dialogs/TextLook.h"
-#include "mainwindow/PlainViewport.h"
+#include "mainwindow/OwnBackground.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -157,7 +157,7 @@ void TextBox::redo() {
 
 bool TextBox::event(QEvent* event) {
     const bool handled = QPlainTextEdit::event(event);
-    PlainViewport::follow(*this, *event);
+    OwnBackground::follow(*this, *event);
     return handled;
 }
 
