@@ -4,6 +4,7 @@
 
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QToolTip>
@@ -52,6 +53,12 @@ HistoryList::HistoryList(QWidget* parent) : QListWidget(parent) {
     // Every label is one line in one font: without this, each capture measured every label.
     setUniformItemSizes(true);
     setItemDelegate(new LabelDelegate(this));
+    // Each scroll asked the X server where the pointer is (a round trip at every showing of a
+    // capture), only to move the hover mark when the rows slide under a pointer resting on them.
+    disconnect(verticalScrollBar(), SIGNAL(valueChanged(int)), this, SLOT(verticalScrollbarValueChanged(int)));
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, this, [this](int value) {
+        if (viewport()->underMouse()) verticalScrollbarValueChanged(value);
+    });
     connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0) emit positionSet(row);
     });

@@ -3,26 +3,19 @@
 
 class QAbstractScrollArea;
 class QEvent;
-class QWidget;
 
-// Showing a capture repaints the lists' and the text box's viewports and a scroll bar. Qt paints
-// whatever lies beneath a widget that may leave pixels unpainted first: the window, the group box
-// (its frame and title) and the box's frame, every time. Both cases are mended here without
-// changing a pixel:
-// - A style sheet that gives a box a background leaves its viewport transparent and paints the
-//   colour on the box behind. Where that background is one opaque colour, the viewport fills
-//   itself with it; any other background is left to the style sheet.
-// - A scroll bar the style draws edge to edge is marked as painting all of itself, after a trial
-//   drawing onto a transparent picture showed no pixel left see-through.
+// A style sheet that gives a list or text box a background leaves the viewport transparent and
+// paints the colour on the box behind it. Every repaint of the viewport (each showing of a
+// capture repaints both) then repaints the window, the group box (its frame and title) and the
+// box's frame beneath it first. Where that background is one opaque colour, the viewport fills
+// itself with it, which gives the same pixels, and nothing beneath is painted; any other
+// background is left to the style sheet.
 namespace OwnBackground {
 
-// Call after the area handled an event: on a change of style, palette or state it looks again.
+// Call after the area handled an event: on a change of style or palette it looks again.
 void follow(QAbstractScrollArea& area, const QEvent& event);
 
 // Whether the viewport paints its own background now.
 bool viewportFillsItself(const QAbstractScrollArea& area);
-
-// Whether the widget, drawn by itself onto a transparent picture, covers every pixel.
-bool coversItself(QWidget& widget);
 
 } // namespace OwnBackground
