@@ -55,10 +55,12 @@ HistoryList::HistoryList(QWidget* parent) : QListWidget(parent) {
     setItemDelegate(new LabelDelegate(this));
     // Each scroll asked the X server where the pointer is (a round trip at every showing of a
     // capture), only to move the hover mark when the rows slide under a pointer resting on them.
-    disconnect(verticalScrollBar(), SIGNAL(valueChanged(int)), this, SLOT(verticalScrollbarValueChanged(int)));
-    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, this, [this](int value) {
-        if (viewport()->underMouse()) verticalScrollbarValueChanged(value);
-    });
+    if (disconnect(verticalScrollBar(), SIGNAL(valueChanged(int)), this,
+                   SLOT(verticalScrollbarValueChanged(int)))) {
+        connect(verticalScrollBar(), &QAbstractSlider::valueChanged, this, [this](int value) {
+            if (viewport()->underMouse()) verticalScrollbarValueChanged(value);
+        });
+    }
     connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0) emit positionSet(row);
     });
