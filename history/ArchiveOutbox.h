@@ -47,6 +47,8 @@ public:
     void holdPictures(const QList<ArchivedPicture>& pictures);
     // Starts writing what is held into these folders, unless a write of held entries is still on.
     void flush(const QString& txtFolder, const QString& imgFolder);
+    // Nothing held, so a flush would do nothing.
+    bool empty() const { return texts_.isEmpty() && pictures_.isEmpty(); }
 
     // Copies pictures that stay the caller's (a save-all); nothing is held when copies fail.
     void copyPictures(const QList<ArchivedPicture>& pictures, const QString& folder, Done done);

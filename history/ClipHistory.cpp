@@ -77,6 +77,8 @@ void ClipHistory::addPicture(const QImage& picture) {
 }
 
 void ClipHistory::flushOutbox() {
+    // Most captures hold nothing back: the folders are not worked out for them.
+    if (outbox_.empty()) return;
     outbox_.flush(settings_.resolveFolder(settings_.txtPath), settings_.resolveFolder(settings_.imgPath));
 }
 

@@ -23,6 +23,7 @@ signals:
     void entryChosen(int row);
 
 protected:
+    bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 };

@@ -2,6 +2,7 @@
 // The text box: how the user's changes reach the stored text, and the input that makes them.
 #include "mainwindow/TextBox.h"
 #include "dialogs/TextLook.h"
+#include "mainwindow/OwnBackground.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -153,6 +154,12 @@ void TextBox::redo() {
 }
 
 // --- Input --------------------------------------------------------------------------------------
+
+bool TextBox::event(QEvent* event) {
+    const bool handled = QPlainTextEdit::event(event);
+    OwnBackground::follow(*this, *event);
+    return handled;
+}
 
 void TextBox::keyPressEvent(QKeyEvent* event) {
     if (changesText(event))

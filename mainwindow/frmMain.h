@@ -115,9 +115,11 @@ public:
     int txtNumberAt(int position) const;
     int imgNumberAt(int position) const;
 
-    // Captures that stream in are shown together: the first after a quiet spell at once, later
-    // ones at most every seams().showEveryMs. Between showings the window is left alone, so it
-    // repaints once per showing rather than once per capture. While the window is hidden (in the
+    // Captures that stream in are shown together: the first after a quiet spell at once, the
+    // next ones seams().showEveryMs later, and while they keep coming every twice that (each
+    // showing relays the list and the text box and repaints them; nobody reads faster). Between
+    // showings the window is left alone, so it repaints once per showing rather than once per
+    // capture. While the window is hidden (in the
     // tray, or minimised) captures are only noted, and shown in one go when it comes back
     // (unless seams().deferWhileHidden is off, for tests that never show the window).
     // Whether the window is on screen: shown and not minimised.
@@ -256,6 +258,7 @@ private:
     QList<Captured> capturedImg_;
     QTimer showTimer_;
     QElapsedTimer lastShown_;
+    bool streaming_ = false;         // the last showing was of captures that waited for it
     QHash<QString, QSize> tipSizes_; // the status line's size for each text it has shown
     std::unique_ptr<ToolkitClipboardNotices> toolkitNotices_;
 };

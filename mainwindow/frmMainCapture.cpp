@@ -70,7 +70,10 @@ void frmMain::connectHistory() {
     connect(&history, &ClipHistory::heldChanged, this,
             [this](int texts, int pictures) { tray.setTip(HeldEntries::trayTip(texts, pictures)); });
     showTimer_.setSingleShot(true);
-    connect(&showTimer_, &QTimer::timeout, this, &frmMain::showCaptured);
+    connect(&showTimer_, &QTimer::timeout, this, [this] {
+        streaming_ = true;
+        showCaptured();
+    });
     connect(&tray, &TrayIcon::leftClicked, this,
             [this] { Shell::sendMessage(this, Shell::WM_TRAYICON, 0, Shell::WM_LBUTTONUP); });
 }
@@ -93,8 +96,11 @@ void frmMain::showSoon() {
     // Noted only: the window catches up when it is shown again.
     if (seams().deferWhileHidden && !onScreen()) return;
     const qint64 since = lastShown_.isValid() ? lastShown_.elapsed() : std::numeric_limits<qint64>::max();
-    const int showEveryMs = seams().showEveryMs;
+    // A capture after a showing of waiting ones waits twice as long: the first after a quiet
+    // spell of that length is shown at once, after a shorter one within showEveryMs.
+    const int showEveryMs = streaming_ ? 2 * seams().showEveryMs : seams().showEveryMs;
     if (since >= showEveryMs) {
+        streaming_ = false;
         showCaptured();
     } else if (!showTimer_.isActive()) {
         showTimer_.start(static_cast<int>(showEveryMs - since));

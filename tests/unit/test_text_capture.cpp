@@ -185,3 +185,26 @@ TEST_F(TextCaptureShown, CapturesThatStreamInAreShownTogetherAndTheFirstAtOnce) 
     EXPECT_EQ(labels(form->lstTxt), QStringList{t("文本00")});
     EXPECT_EQ(form->txtMain->text(), t("kept"));
 }
+
+TEST_F(TextCaptureShown, WhileCapturesKeepComingTheyAreShownHalfAsOftenAndAfterAQuietSpellAtOnce) {
+    seams().showEveryMs = 600;
+    const auto pause = [](int ms) { waitUntil([] { return false; }, ms); };
+    copyText(t("first"));
+    copyText(t("a"));
+    ASSERT_TRUE(waitUntil([&] { return form->lstTxt->count() == 2; }, 3000));
+
+    // The last showing was of a capture that waited: one interval later is not enough now.
+    pause(700);
+    copyText(t("b"));
+    EXPECT_EQ(form->lstTxt->count(), 2);
+    EXPECT_EQ(form->txtMain->text(), t("a"));
+    ASSERT_TRUE(waitUntil([&] { return form->lstTxt->count() == 3; }, 3000));
+    EXPECT_EQ(form->txtMain->text(), t("b"));
+
+    // Quiet for twice the interval: the next capture is shown at once again.
+    pause(1300);
+    copyText(t("c"));
+    EXPECT_EQ(form->lstTxt->count(), 4);
+    EXPECT_EQ(form->lstTxt->currentRow(), 3);
+    EXPECT_EQ(form->txtMain->text(), t("c"));
+}
