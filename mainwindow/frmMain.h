@@ -119,9 +119,9 @@ public:
     // next ones seams().showEveryMs later, and while they keep coming every twice that (each
     // showing relays the list and the text box and repaints them; nobody reads faster). Between
     // showings the window is left alone, so it repaints once per showing rather than once per
-    // capture. While the window is hidden (in the
-    // tray, or minimised) captures are only noted, and shown in one go when it comes back
-    // (unless seams().deferWhileHidden is off, for tests that never show the window).
+    // capture. While the window is hidden (in the tray, or minimised) captures are only noted,
+    // and shown in one go when it comes back (unless seams().deferWhileHidden is off, for tests
+    // that never show the window).
     // Whether the window is on screen: shown and not minimised.
     bool onScreen() const;
     // Puts what was captured and is not on show yet into the lists and boxes now.
