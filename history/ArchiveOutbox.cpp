@@ -110,7 +110,7 @@ void ArchiveOutbox::waitForDone() {
 }
 
 void ArchiveOutbox::flush(const QString& txtFolder, const QString& imgFolder) {
-    if (heldRun_ || (texts_.isEmpty() && pictures_.isEmpty())) return;
+    if (heldRun_ || empty()) return;
     heldRun_ = true;
     // The run works on copies (the texts are shared, not copied); entries held meanwhile wait for
     // the next flush.
